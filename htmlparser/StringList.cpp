@@ -1,20 +1,36 @@
 // Tallymere: an ordered list of byte-string lines that keeps duplicates.
 #include "StringList.h"
 
+#include <algorithm>
+#include <cstring>
+
 void TStringList::SetText(std::string_view Text) {
   FLines.clear();
   if (const auto Nul = Text.find('\0'); Nul != std::string_view::npos)
     Text = Text.substr(0, Nul);
-  std::size_t Start = 0;
-  while (Start < Text.size()) {
-    const std::size_t Break = Text.find_first_of("\r\n", Start);
-    if (Break == std::string_view::npos) {
-      FLines.emplace_back(Text.substr(Start));
+  const char* const Begin = Text.data();
+  const char* const End = Begin + Text.size();
+  // Big pages have many lines: count the breaks once so the list never regrows, and look for
+  // CR and LF with one forward search each instead of testing every character for both.
+  FLines.reserve(static_cast<std::size_t>(std::count(Begin, End, '\n') + std::count(Begin, End, '\r')) + 1);
+  const auto Next = [End](const char* From, char C) {
+    const void* Found = std::memchr(From, C, static_cast<std::size_t>(End - From));
+    return Found ? static_cast<const char*>(Found) : End;
+  };
+  const char* NextCr = Next(Begin, '\r');
+  const char* NextLf = Next(Begin, '\n');
+  const char* Start = Begin;
+  while (Start < End) {
+    if (NextCr < Start)
+      NextCr = Next(Start, '\r');
+    if (NextLf < Start)
+      NextLf = Next(Start, '\n');
+    const char* Break = std::min(NextCr, NextLf);
+    FLines.emplace_back(Start, Break);
+    if (Break == End)
       return;
-    }
-    FLines.emplace_back(Text.substr(Start, Break - Start));
     Start = Break + 1;
-    if (Text[Break] == '\r' && Start < Text.size() && Text[Start] == '\n')
+    if (*Break == '\r' && Start < End && *Start == '\n')
       ++Start;
   }
 }
