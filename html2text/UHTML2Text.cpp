@@ -1,0 +1,193 @@
+// Tallymere: turns the source of an HTML page into plain text by fixed search-and-replace steps.
+#include "UHTML2Text.h"
+
+#include "AnsiCase.h"
+#include "TagIndex.h"
+#include "UVBasic.h"
+
+#include <cstddef>
+#include <cstdint>
+#include <cstring>
+#include <string_view>
+
+namespace UHTML2Text {
+
+namespace {
+
+// Whether Text holds Pattern (given in capitals) at Pos, ASCII case ignored.
+bool AsciiCaseIgnoredAt(std::string_view Text, std::size_t Pos, std::string_view UpperPattern) {
+  if (Text.size() - Pos < UpperPattern.size())
+    return false;
+  for (std::size_t I = 0; I < UpperPattern.size(); ++I)
+    if (AnsiCase::UpperAscii(static_cast<std::uint8_t>(Text[Pos + I])) !=
+        static_cast<std::uint8_t>(UpperPattern[I]))
+      return false;
+  return true;
+}
+
+// First position of UpperPattern (which begins with a non-letter) at or after From, or npos.
+std::size_t FindAsciiCaseIgnored(std::string_view Text, std::size_t From, std::string_view UpperPattern) {
+  const char First = UpperPattern[0];
+  while (From < Text.size()) {
+    const void* Hit = std::memchr(Text.data() + From, First, Text.size() - From);
+    if (!Hit)
+      return std::string_view::npos;
+    const std::size_t Pos = static_cast<std::size_t>(static_cast<const char*>(Hit) - Text.data());
+    if (AsciiCaseIgnoredAt(Text, Pos, UpperPattern))
+      return Pos;
+    From = Pos + 1;
+  }
+  return std::string_view::npos;
+}
+
+// From the first "<body" on, past that tag's ">", and up to "</body>".
+std::string_view KeepBody(std::string_view Text) {
+  const std::size_t Body = FindAsciiCaseIgnored(Text, 0, "<BODY");
+  if (Body == std::string_view::npos)
+    return Text;
+  Text.remove_prefix(Body);
+  const std::size_t Close = Text.find('>');
+  if (Close != std::string_view::npos)
+    Text.remove_prefix(Close + 1);
+  const std::size_t End = FindAsciiCaseIgnored(Text, 0, "</BODY>");
+  if (End != std::string_view::npos)
+    Text = Text.substr(0, End);
+  return Text;
+}
+
+// Drops CR and LF, then squeezes every run of spaces to one; one pass does both because a
+// dropped line break leaves its neighbours adjacent exactly as the separate passes would.
+std::string DropBreaksSqueezeSpaces(std::string_view Text) {
+  std::string Out;
+  Out.resize(Text.size());
+  char* Dst = Out.data();
+  char Last = 0;
+  for (const char C : Text) {
+    if (C == '\r' || C == '\n' || (C == ' ' && Last == ' '))
+      continue;
+    *Dst++ = C;
+    Last = C;
+  }
+  Out.resize(static_cast<std::size_t>(Dst - Out.data()));
+  return Out;
+}
+
+// "<br>" to CR LF and "</div>" to CR LF CR LF in one pass: neither can overlap or create the other.
+std::string BreakTags(const std::string& Text) {
+  std::string Out;
+  Out.reserve(Text.size() + Text.size() / 8);
+  std::size_t From = 0;
+  while (true) {
+    const std::size_t Lt = Text.find('<', From);
+    if (Lt == std::string::npos)
+      break;
+    if (AsciiCaseIgnoredAt(Text, Lt, "<BR>")) {
+      Out.append(Text, From, Lt - From).append("\r\n");
+      From = Lt + 4;
+    } else if (AsciiCaseIgnoredAt(Text, Lt, "</DIV>")) {
+      Out.append(Text, From, Lt - From).append("\r\n\r\n");
+      From = Lt + 6;
+    } else {
+      Out.append(Text, From, Lt + 1 - From);
+      From = Lt + 1;
+    }
+  }
+  Out.append(Text, From, std::string::npos);
+  return Out;
+}
+
+struct TReference {
+  std::string_view Name;
+  char Byte;
+};
+
+// In order of application; "&amp;" decodes before the rows after it, so "&amp;lt;" gives "<".
+constexpr TReference References[] = {
+    {"&#36;", '$'},       {"&#37;", '%'},       {"&#187;", '\xBB'},   {"&aacute;", '\xE1'},
+    {"&atilde;", '\xE3'}, {"&ccedil;", '\xE7'}, {"&eacute;", '\xE9'}, {"&ecirc;", '\xEA'},
+    {"&iacute;", '\xED'}, {"&oacute;", '\xF3'}, {"&ocirc;", '\xF4'},  {"&otilde;", '\xF5'},
+    {"&Aacute;", '\xC1'}, {"&Atilde;", '\xC3'}, {"&Ccedil;", '\xC7'}, {"&Eacute;", '\xC9'},
+    {"&Ecirc;", '\xCA'},  {"&Iacute;", '\xCD'}, {"&Oacute;", '\xD3'}, {"&Ocirc;", '\xD4'},
+    {"&Otilde;", '\xD5'}, {"&amp;", '&'},       {"&quot;", '"'},      {"&lt;", '<'},
+    {"&gt;", '>'},        {"&nbsp;", ' '},      {"&copy;", '\xA9'},   {"&reg;", '\xAE'},
+    {"&raquo;", '\xBB'},  {"&Uacute;", '\xDA'}, {"&uacute;", '\xFA'}, {"&uuml;", '\xFC'},
+};
+constexpr std::size_t AmpRow = 21;
+
+// The reference row whose name stands at Pos, searching rows [First, end); -1 when none.
+int ReferenceAt(std::string_view Text, std::size_t Pos, std::size_t First) {
+  const std::string_view Rest = Text.substr(Pos);
+  for (std::size_t Row = First; Row < std::size(References); ++Row)
+    if (Rest.starts_with(References[Row].Name))
+      return static_cast<int>(Row);
+  return -1;
+}
+
+// The 32 sequential replace-alls in one pass. Every name runs from "&" to its first ";", so
+// names never overlap and the bytes written are never part of a name, except the "&" that
+// "&amp;" gives: the rows after it then see that "&" followed by what stood behind "&amp;".
+std::string DecodeReferences(const std::string& Text) {
+  std::string Out;
+  Out.reserve(Text.size());
+  std::size_t From = 0;
+  while (true) {
+    const std::size_t Amp = Text.find('&', From);
+    if (Amp == std::string::npos)
+      break;
+    Out.append(Text, From, Amp - From);
+    const int Row = ReferenceAt(Text, Amp, 0);
+    if (Row < 0) {
+      Out += '&';
+      From = Amp + 1;
+      continue;
+    }
+    From = Amp + References[Row].Name.size();
+    if (static_cast<std::size_t>(Row) == AmpRow) {
+      // The decoded "&" stands where the ";" stood; a later row's name may start there.
+      const std::string Shifted = "&" + Text.substr(From, 8);
+      const int Later = ReferenceAt(Shifted, 0, AmpRow + 1);
+      if (Later >= 0) {
+        Out += References[Later].Byte;
+        From += References[Later].Name.size() - 1;
+        continue;
+      }
+    }
+    Out += References[Row].Byte;
+  }
+  Out.append(Text, From, std::string::npos);
+  return Out;
+}
+
+} // namespace
+
+std::string HTML2Text(std::string Text) {
+  std::string Plain = DropBreaksSqueezeSpaces(KeepBody(Text));
+  Plain = BreakTags(Plain);
+  Plain = TagIndex::ReplaceParagraphTags(Plain);
+  Plain = TagIndex::DeleteTags(Plain);
+  return DecodeReferences(Plain);
+}
+
+std::string TextBetween(const std::string& Text, const std::string& StartMark, const std::string& EndMark,
+                        bool MarksIncluded) {
+  if (StartMark.empty() || EndMark.empty())
+    return {};
+  std::string UpperText = Text, UpperStart = StartMark, UpperEnd = EndMark;
+  for (std::string* S : {&UpperText, &UpperStart, &UpperEnd})
+    for (char& C : *S)
+      C = static_cast<char>(AnsiCase::UpperAscii(static_cast<std::uint8_t>(C)));
+  const std::size_t Found = UpperText.find(UpperStart);
+  if (Found == std::string::npos)
+    return {};
+  const std::int64_t S = static_cast<std::int64_t>(Found) + 1;
+  const std::int64_t StartLen = static_cast<std::int64_t>(StartMark.size());
+  const std::int64_t E = UVBasic::InStrFrom(S + StartLen, UpperText, UpperEnd);
+  if (E == 0)
+    return {};
+  const std::int64_t EndLen = static_cast<std::int64_t>(EndMark.size());
+  if (MarksIncluded)
+    return UVBasic::MidFrom(Text, S).substr(0, static_cast<std::size_t>(E + EndLen - S));
+  return UVBasic::MidFrom(Text, S + StartLen).substr(0, static_cast<std::size_t>(E - S - StartLen));
+}
+
+} // namespace UHTML2Text
