@@ -1,6 +1,7 @@
 // Tallymere: the main window, its controls and every handler on them.
 #include "Unit1.h"
 
+#include "HttpFetch.h"
 #include "TColors.h"
 #include "TDisplayText.h"
 #include "TPageBuffer.h"
@@ -16,6 +17,7 @@
 #include <QCheckBox>
 #include <QCloseEvent>
 #include <QDir>
+#include <QEventLoop>
 #include <QFile>
 #include <QHeaderView>
 #include <QLabel>
@@ -27,6 +29,10 @@
 #include <QStyledItemDelegate>
 #include <QToolButton>
 #include <QTreeView>
+
+#include <algorithm>
+#include <optional>
+#include <stdexcept>
 
 namespace Unit1 {
 std::string PageText;
@@ -113,6 +119,7 @@ TForm1::TForm1(std::filesystem::path SettingsDir, UFileIO::TFileOps* FileOps, QW
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
                  Qt::MSWindowsFixedSizeDialogHint);
+  IdHTTP1 = new THttpFetch(this);
   CreateControls();
   SetTabOrder();
   SetClientHeight(NormalClientHeight);
@@ -315,7 +322,43 @@ void TForm1::LoadFromFile() {
 }
 
 void TForm1::LoadFromInternet() {
-  ShowErrorDialog(FromLatin1(UPageLoad::FetchFailedMessage));
+  // The window stays live while the fetch waits; the load button is off so no second request starts.
+  Button3->setEnabled(false);
+  struct TEnable {
+    QPushButton* Button;
+    ~TEnable() { Button->setEnabled(true); }
+  } Enable{Button3};
+  std::optional<std::string> Body;
+  bool Done = false;
+  {
+    QEventLoop Wait;
+    connect(IdHTTP1, &THttpFetch::OnFetched, &Wait, [&](const std::string& Received) {
+      Body = Received;
+      Done = true;
+      Wait.quit();
+    });
+    connect(IdHTTP1, &THttpFetch::OnFailed, &Wait, [&] {
+      Done = true;
+      Wait.quit();
+    });
+    if (IdHTTP1->Start(TDisplayText::FromTyped(Edit2->text())))
+      Wait.exec();
+    else
+      Done = true;
+    if (!Done) {
+      // The application is ending: drop the fetch without a word.
+      IdHTTP1->Abort();
+      return;
+    }
+  }
+  try {
+    if (!Body)
+      throw std::runtime_error("fetch failed");
+    Memo1->Bytes() = UPageLoad::BufferFromBody(*Body);
+    SetTitleLabel(UPageLoad::ParseTitle(qxHTMLParser1, Memo1->Bytes()));
+  } catch (const std::exception&) {
+    ShowErrorDialog(FromLatin1(UPageLoad::FetchFailedMessage));
+  }
 }
 
 void TForm1::RadioButton1Click(QObject*) {

@@ -25,6 +25,7 @@ class QTreeView;
 class TPageBuffer;
 class TResultsModel;
 class TShape;
+class THttpFetch;
 namespace UFileIO {
 class TFileOps;
 }
@@ -81,6 +82,8 @@ public:
   // The bytes behind the title label.
   const std::string& TitleText() const { return FTitleText; }
   TqxHTMLParser qxHTMLParser1;
+  // The HTTP client of "Grab"; tests shorten its bounds.
+  THttpFetch* IdHTTP1;
   // The common-word list's entries as bytes.
   std::vector<std::string> CommonWords() const;
   // The colour value behind the results list's background.
@@ -134,5 +137,4 @@ private:
   std::string FTitleText;
   std::int32_t FListColor;
   int FProgress = 0;
-  bool FFetching = false;
 };

@@ -1,4 +1,5 @@
 // Tallymere: the main window driven through its controls, dialogs answered through the seam.
+#include "HttpFetch.h"
 #include "TApplication.h"
 #include "TColors.h"
 #include "TDialogs.h"
@@ -18,6 +19,8 @@
 #include <QPushButton>
 #include <QRadioButton>
 #include <QStyle>
+#include <QTcpServer>
+#include <QTcpSocket>
 #include <QTimer>
 #include <QToolButton>
 #include <QTreeView>
@@ -50,6 +53,35 @@ public:
       return std::make_error_code(std::errc::permission_denied);
     return TFileOps::WriteNew(Path, Data);
   }
+};
+
+// A one-shot HTTP server on 127.0.0.1: answers the first request with Reply, at once or when told.
+class TLoopbackServer : public QObject {
+public:
+  explicit TLoopbackServer(QByteArray Reply, bool Hold = false) : FReply(std::move(Reply)), FHold(Hold) {
+    FServer.listen(QHostAddress::LocalHost);
+    connect(&FServer, &QTcpServer::newConnection, this, [this] {
+      FSocket = FServer.nextPendingConnection();
+      connect(FSocket, &QTcpSocket::readyRead, this, [this] {
+        FRequest += FSocket->readAll();
+        if (FRequest.contains("\r\n\r\n") && !FHold)
+          Answer();
+      });
+    });
+  }
+  QString Url() const { return QStringLiteral("http://127.0.0.1:%1/page.html").arg(FServer.serverPort()); }
+  bool GotRequest() const { return FRequest.contains("\r\n\r\n"); }
+  void Answer() {
+    FSocket->write(FReply);
+    FSocket->disconnectFromHost();
+  }
+
+private:
+  QTcpServer FServer;
+  QTcpSocket* FSocket = nullptr;
+  QByteArray FRequest;
+  QByteArray FReply;
+  bool FHold;
 };
 
 // Runs Action from inside the next event handling, e.g. while a run or a report lets events through.
@@ -315,6 +347,59 @@ private slots:
     QVERIFY(Form().Memo1->Bytes().empty());
     QCOMPARE(Form().Results()->rowCount(), 0);
     QCOMPARE(Form().Edit2->text(), Path);
+  }
+
+  void failedFetchShowsTheFixedMessage_data() {
+    QTest::addColumn<QByteArray>("Reply");
+    QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
+    QTest::newRow("redirection")
+        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n");
+  }
+  void failedFetchShowsTheFixedMessage() {
+    QFETCH(QByteArray, Reply);
+    LoadPage(WritePage("p.html", "<title>Before</title><body>x y</body>"));
+    Begin();
+    TLoopbackServer Server(Reply);
+    QTest::mouseClick(Form().RadioButton2, Qt::LeftButton);
+    Form().Edit2->setText(Server.Url());
+    QTest::mouseClick(Form().Button3, Qt::LeftButton);
+    QCOMPARE(BoxTexts(), QStringList{QStringLiteral(
+                             "Error: Error, could not retrieve html page, please check url and internet connection")});
+    QCOMPARE(Script().Boxes[0].Icon, QMessageBox::Critical);
+    QVERIFY(Form().Memo1->Bytes().empty());
+    QCOMPARE(Form().Results()->rowCount(), 0);
+    QCOMPARE(Form().Label4->text(), QStringLiteral("Before"));
+    QCOMPARE(Form().Edit2->text(), Server.Url());
+    QVERIFY(Form().Button3->isEnabled());
+  }
+
+  // While a fetch waits the window handles clicks, and the load button allows no second request.
+  void fetchWaitsWhileTheWindowStaysLive() {
+    TLoopbackServer Server(Bytes("HTTP/1.1 200 OK\r\nContent-Type: text/html\r\nContent-Length: 44\r\n\r\n"
+                                 "<title>Far</title>\n<body>away\0 hidden</body>"s),
+                           true);
+    QTest::mouseClick(Form().RadioButton2, Qt::LeftButton);
+    Form().Edit2->setText(Server.Url());
+    bool Handled = false;
+    QTimer Poll;
+    connect(&Poll, &QTimer::timeout, this, [&] {
+      if (!Server.GotRequest() || Handled)
+        return;
+      Handled = true;
+      QVERIFY(!Form().Button3->isEnabled());
+      QTest::mouseClick(Form().Button4, Qt::LeftButton);
+      QVERIFY(Form().Panel3->isVisible());
+      Shot("fetch-waiting");
+      Server.Answer();
+    });
+    Poll.start(5);
+    QTest::mouseClick(Form().Button3, Qt::LeftButton);
+    QVERIFY(Handled);
+    QVERIFY(Script().Boxes.empty());
+    QCOMPARE(Form().Label4->text(), QStringLiteral("Far"));
+    QCOMPARE(Bytes(Form().Memo1->Bytes()), QByteArray("<title>Far</title>\n<body>away"));
+    QVERIFY(Form().Button3->isEnabled());
+    QCOMPARE(Form().Button4->text(), QStringLiteral("Hide Options"));
   }
 
   // ---- The run ----
