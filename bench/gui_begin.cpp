@@ -38,7 +38,10 @@ void WaitShown(TForm1& Form) {
 std::filesystem::path BiggestPage() {
   std::filesystem::path Best;
   std::uintmax_t Size = 0;
-  for (const auto& Entry : std::filesystem::directory_iterator(std::filesystem::path(TALLYMERE_CORPUS_DIR) / "big"))
+  const QByteArray Override = qgetenv("TALLYMERE_CORPUS");
+  const std::filesystem::path Corpus = Override.isEmpty() ? TALLYMERE_CORPUS_DIR : Override.toStdString();
+  std::error_code Error;
+  for (const auto& Entry : std::filesystem::directory_iterator(Corpus / "big", Error))
     if (Entry.file_size() > Size) {
       Size = Entry.file_size();
       Best = Entry.path();
@@ -125,6 +128,10 @@ int main(int Argc, char** Argv) {
   }
   if (Page.empty())
     Page = BiggestPage();
+  if (Page.empty()) {
+    std::fprintf(stderr, "gui_begin: no page given and no corpus big/ folder (set TALLYMERE_CORPUS)\n");
+    return 2;
+  }
   int One = 1;
   TApplication Application(One, Argv);
   QTemporaryDir Dir;

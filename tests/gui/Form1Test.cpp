@@ -43,13 +43,14 @@ class TFailingFileOps : public UFileIO::TFileOps {
 public:
   bool FailWrites = false;
   bool FailReads = false;
+  std::string FailWritesTo; // fail only writes whose file name holds this
   std::error_code Read(const std::filesystem::path& Path, std::string& Out) override {
     if (FailReads)
       return std::make_error_code(std::errc::permission_denied);
     return TFileOps::Read(Path, Out);
   }
   std::error_code WriteNew(const std::filesystem::path& Path, std::string_view Data) override {
-    if (FailWrites)
+    if (FailWrites || (!FailWritesTo.empty() && Path.filename().string().find(FailWritesTo) != std::string::npos))
       return std::make_error_code(std::errc::permission_denied);
     return TFileOps::WriteNew(Path, Data);
   }
@@ -663,6 +664,16 @@ private slots:
     QVERIFY2(Script().Boxes[0].Text.startsWith(QStringLiteral("Cannot create file \"%1\". ").arg(CommonPath)),
              qPrintable(Script().Boxes[0].Text));
     QVERIFY(!std::filesystem::exists(Dir() / "Settings.ini"));
+  }
+
+  // The word list is written first; a settings file that cannot be written is reported on its own.
+  void unwritableSettingsFileStillCloses() {
+    FOps.FailWritesTo = "Settings.ini";
+    FForm->close();
+    QVERIFY(!FForm->isVisible());
+    QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Tallymere: Unable to write to %1.")
+                                         .arg(QString::fromStdString((Dir() / "Settings.ini").string()))});
+    QVERIFY(std::filesystem::exists(Dir() / "common.dat"));
   }
 
   void unreadableWordFileKeepsLayoutWords() {
