@@ -403,9 +403,9 @@ void TForm1::SpeedButton4Click(QObject*) {
 void TForm1::SpeedButton1Click(QObject*) { AddCommonWord(TDisplayText::FromTyped(Edit1->text())); }
 
 void TForm1::SpeedButton2Click(QObject*) {
-  const int Row = ListBox1->currentRow();
-  if (Row >= 0 && ListBox1->item(Row)->isSelected())
-    delete ListBox1->takeItem(Row);
+  const QList<QListWidgetItem*> Selected = ListBox1->selectedItems();
+  if (!Selected.isEmpty())
+    delete ListBox1->takeItem(ListBox1->row(Selected.constFirst()));
   ListBox1->clearSelection();
   ListBox1->setCurrentRow(-1, QItemSelectionModel::NoUpdate);
   SpeedButton2->setEnabled(false);

@@ -8,6 +8,7 @@
 
 #include <QDir>
 #include <QElapsedTimer>
+#include <QFile>
 #include <QProcess>
 #include <QPushButton>
 #include <QTemporaryDir>
@@ -49,8 +50,9 @@ std::filesystem::path BiggestPage() {
   return Best;
 }
 
-// One "Begin" on a freshly loaded page: milliseconds from the click until the list has painted its rows.
-double BeginOnce(const QString& Page, const QString& SettingsDir, std::size_t* Rows) {
+// One "Begin" on a freshly loaded page: milliseconds from the click until the list has painted its rows;
+// then "Save Results" of those rows, from the click until the file is written.
+double BeginOnce(const QString& Page, const QString& SettingsDir, std::size_t* Rows, double* SaveMs) {
   TDialogs::TScript Script;
   TDialogs::SetScript(&Script);
   TForm1 Form(SettingsDir.toStdString());
@@ -63,6 +65,12 @@ double BeginOnce(const QString& Page, const QString& SettingsDir, std::size_t* R
   Form.ListView1->viewport()->repaint();
   const auto End = TClock::now();
   *Rows = Form.Results()->Rows().size();
+  const QString Report = SettingsDir + QStringLiteral("/report.html");
+  TDialogs::NextAnswer({true, Report, {}});
+  const auto SaveStart = TClock::now();
+  Form.Button6->click();
+  *SaveMs = Ms(TClock::now() - SaveStart);
+  QFile::remove(Report);
   TDialogs::SetScript(nullptr);
   if (!Script.Boxes.empty())
     std::fprintf(stderr, "gui_begin: unexpected message: %s\n", qPrintable(Script.Boxes.front().Text));
@@ -137,10 +145,12 @@ int main(int Argc, char** Argv) {
   QTemporaryDir Dir;
   const QString PageName = QString::fromStdString(Page.string());
 
-  std::vector<double> Begin, Cli, Startup, StartupProcess;
+  std::vector<double> Begin, Save, Cli, Startup, StartupProcess;
   std::size_t Rows = 0;
   for (int I = 0; I < Runs; ++I) {
-    Begin.push_back(BeginOnce(PageName, Dir.path(), &Rows));
+    double SaveMs = 0;
+    Begin.push_back(BeginOnce(PageName, Dir.path(), &Rows, &SaveMs));
+    Save.push_back(SaveMs);
     Cli.push_back(CliOnce(PageName));
     QProcess Child;
     QElapsedTimer Timer;
@@ -158,6 +168,7 @@ int main(int Argc, char** Argv) {
   std::printf("| window Begin, click to rows shown | %.1f |\n", Best(Begin));
   std::printf("| tallymere-cli count, whole process | %.1f |\n", Best(Cli));
   std::printf("| ratio Begin / cli | %.2f |\n", Best(Begin) / Best(Cli));
+  std::printf("| Save Results of those rows, click to file written | %.1f |\n", Best(Save));
   std::printf("| start-up to window shown (in process) | %.1f |\n", Best(Startup));
   std::printf("| start-up process, launch to exit after shown | %.1f |\n", Best(StartupProcess));
   std::printf("| 100 000 rows filled, painted, scrolled to end | %.1f |\n", Fill);
