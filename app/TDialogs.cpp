@@ -92,6 +92,7 @@ void TDialogs::MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString
     return;
   }
   QMessageBox Box(Icon, Caption, Text, QMessageBox::Ok, Parent);
+  Box.setTextFormat(Qt::PlainText); // a file name or a message is never read as markup
   Box.exec();
 }
 

@@ -94,6 +94,8 @@ QFrame* MakeBevel(QWidget* Parent, const char* Name, int Left, int Top, int Widt
 // Labels size themselves to their text.
 QLabel* MakeLabel(QWidget* Parent, const char* Name, int Left, int Top, const QString& Caption) {
   auto* Label = Make<QLabel>(Parent, Name, Left, Top, 0, 13);
+  // A page's title is shown as it stands, never read as markup.
+  Label->setTextFormat(Qt::PlainText);
   Label->setText(Caption);
   Label->adjustSize();
   return Label;

@@ -313,6 +313,10 @@ private slots:
   void pageWithoutTitleEmptiesTheTitleLabel() {
     LoadPage(WritePage("t.html", "<title>First</title>"));
     QCOMPARE(Form().Label4->text(), QStringLiteral("First"));
+    // Markup in a title is shown as text, not drawn.
+    LoadPage(WritePage("m.html", "<title>&lt;i&gt;wide&lt;/i&gt; &amp;amp;</title>"));
+    QCOMPARE(Form().Label4->text(), QStringLiteral("&lt;i&gt;wide&lt;/i&gt; &amp;amp;"));
+    QVERIFY(Form().Label4->width() >= Form().Label4->fontMetrics().horizontalAdvance(Form().Label4->text()));
     LoadPage(WritePage("n.html", "<p>no title here</p>"));
     QCOMPARE(Form().Label4->text(), QString());
     QCOMPARE(Form().TitleText(), std::string());
