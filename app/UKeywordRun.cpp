@@ -6,6 +6,7 @@
 
 #include <algorithm>
 #include <array>
+#include <cstring>
 
 namespace UKeywordRun {
 
@@ -23,7 +24,12 @@ constexpr std::array<bool, 256> MarkTable = [] {
 
 constexpr char LowerAscii(char C) { return (C >= 'A' && C <= 'Z') ? static_cast<char>(C + ('a' - 'A')) : C; }
 
-std::uint64_t HashText(std::string_view S) noexcept { return std::hash<std::string_view>{}(S); }
+bool HasUpperAscii(std::string_view Text) {
+  for (const char C : Text)
+    if (C >= 'A' && C <= 'Z')
+      return true;
+  return false;
+}
 
 } // namespace
 
@@ -66,48 +72,83 @@ void AsciiLowerInPlace(std::string& Text) {
     C = LowerAscii(C);
 }
 
+std::uint64_t HashWord(std::string_view Word) noexcept {
+  // Eight bytes at a time through a multiply-xorshift mix; words are short.
+  std::uint64_t Hash = 0x9E3779B97F4A7C15ull ^ Word.size();
+  const char* P = Word.data();
+  std::size_t N = Word.size();
+  for (; N >= 8; P += 8, N -= 8) {
+    std::uint64_t Chunk;
+    std::memcpy(&Chunk, P, 8);
+    Hash = (Hash ^ Chunk) * 0xBF58476D1CE4E5B9ull;
+    Hash ^= Hash >> 31;
+  }
+  std::uint64_t Tail = 0;
+  std::memcpy(&Tail, P, N);
+  Hash = (Hash ^ Tail) * 0x94D049BB133111EBull;
+  Hash ^= Hash >> 29;
+  Hash *= 0xBF58476D1CE4E5B9ull;
+  return Hash ^ (Hash >> 32);
+}
+
 TCommonWordSet::TCommonWordSet(const TStringList& Entries) {
-  for (const auto& Entry : Entries)
-    FFolded.insert(AsciiLower(Entry));
+  std::vector<std::pair<std::uint64_t, std::string>> Sorted;
+  for (const auto& Entry : Entries) {
+    std::string Lower = AsciiLower(Entry);
+    Sorted.emplace_back(HashWord(Lower), std::move(Lower));
+  }
+  std::sort(Sorted.begin(), Sorted.end());
+  for (auto& [Hash, Lower] : Sorted) {
+    FHashes.push_back(Hash);
+    FEntries.push_back(std::move(Lower));
+  }
 }
 
 bool TCommonWordSet::Contains(std::string_view Word) const {
-  if (FFolded.empty())
-    return false;
-  bool HasUpper = false;
-  for (const char C : Word)
-    HasUpper |= (C >= 'A' && C <= 'Z');
-  if (!HasUpper)
-    return FFolded.find(Word) != FFolded.end();
-  return FFolded.find(AsciiLower(Word)) != FFolded.end();
+  if (!HasUpperAscii(Word))
+    return ContainsLower(Word, HashWord(Word));
+  const std::string Lower = AsciiLower(Word);
+  return ContainsLower(Lower, HashWord(Lower));
+}
+
+bool TCommonWordSet::ContainsLower(std::string_view LowerWord, std::uint64_t Hash) const {
+  auto It = std::lower_bound(FHashes.begin(), FHashes.end(), Hash);
+  for (; It != FHashes.end() && *It == Hash; ++It)
+    if (FEntries[static_cast<std::size_t>(It - FHashes.begin())] == LowerWord)
+      return true;
+  return false;
 }
 
 TWordCounter::TWordCounter(TKeywordRows& Rows, const TCommonWordSet& Common) : FRows(Rows), FCommon(Common) {
   std::size_t Size = 1024;
   while (Size < Rows.size() * 2)
     Size *= 2;
-  FSlots.assign(Size, 0);
-  FNextSame.reserve(Rows.size());
+  FSlots.assign(Size, {});
+  FNextSame.assign(Rows.size(), 0);
   FRowHash.reserve(Rows.size());
   for (std::uint32_t Row = 0; Row < Rows.size(); ++Row) {
-    const std::uint64_t Hash = HashText(Rows[Row].Text);
-    FNextSame.push_back(0);
-    FRowHash.push_back(Hash);
-    Insert(Row, Hash);
+    FRowHash.push_back(HashWord(Rows[Row].Text));
+    Insert(Row);
   }
 }
 
-// Adds Row to the table, or to the end of the chain of rows with the same text.
-void TWordCounter::Insert(std::uint32_t Row, std::uint64_t Hash) {
+bool TWordCounter::SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const {
+  return Slot.Tag == static_cast<std::uint32_t>(Hash >> 32) && FRowHash[Slot.Row - 1] == Hash &&
+         FRows[Slot.Row - 1].Text == Text;
+}
+
+// Puts Row in the table, or at the end of the chain of the rows with its text.
+void TWordCounter::Insert(std::uint32_t Row) {
+  const std::uint64_t Hash = FRowHash[Row];
   const std::size_t Mask = FSlots.size() - 1;
-  for (std::size_t Slot = Hash & Mask;; Slot = (Slot + 1) & Mask) {
-    const std::uint32_t Held = FSlots[Slot];
-    if (Held == 0) {
-      FSlots[Slot] = Row + 1;
+  for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+    TSlot& Slot = FSlots[I];
+    if (Slot.Row == 0) {
+      Slot = {Row + 1, static_cast<std::uint32_t>(Hash >> 32)};
       return;
     }
-    if (FRowHash[Held - 1] == Hash && FRows[Held - 1].Text == FRows[Row].Text) {
-      std::uint32_t Tail = Held - 1;
+    if (SameText(Slot, Hash, FRows[Row].Text)) {
+      std::uint32_t Tail = Slot.Row - 1;
       while (FNextSame[Tail] != 0)
         Tail = FNextSame[Tail] - 1;
       FNextSame[Tail] = Row + 1;
@@ -117,54 +158,44 @@ void TWordCounter::Insert(std::uint32_t Row, std::uint64_t Hash) {
 }
 
 void TWordCounter::Grow() {
-  FSlots.assign(FSlots.size() * 2, 0);
+  std::vector<TSlot> Old(FSlots.size() * 2);
+  Old.swap(FSlots);
   const std::size_t Mask = FSlots.size() - 1;
-  for (std::uint32_t Row = 0; Row < FRows.size(); ++Row) {
-    // Only the first row of each chain stands in the table.
-    bool Chained = false;
-    for (std::size_t Slot = FRowHash[Row] & Mask;; Slot = (Slot + 1) & Mask) {
-      const std::uint32_t Held = FSlots[Slot];
-      if (Held == 0)
-        break;
-      if (FRowHash[Held - 1] == FRowHash[Row] && FRows[Held - 1].Text == FRows[Row].Text) {
-        Chained = true;
-        break;
-      }
-    }
-    if (Chained)
+  for (const TSlot& Slot : Old) {
+    if (Slot.Row == 0)
       continue;
-    for (std::size_t Slot = FRowHash[Row] & Mask;; Slot = (Slot + 1) & Mask)
-      if (FSlots[Slot] == 0) {
-        FSlots[Slot] = Row + 1;
-        break;
-      }
+    std::size_t I = FRowHash[Slot.Row - 1] & Mask;
+    while (FSlots[I].Row != 0)
+      I = (I + 1) & Mask;
+    FSlots[I] = Slot;
   }
 }
 
 bool TWordCounter::Add(std::string_view Word) {
-  FLower.assign(Word);
-  AsciiLowerInPlace(FLower);
-  if (FCommon.Contains(FLower))
+  std::string_view Lower = Word;
+  if (HasUpperAscii(Word)) {
+    FLower.assign(Word);
+    AsciiLowerInPlace(FLower);
+    Lower = FLower;
+  }
+  const std::uint64_t Hash = HashWord(Lower);
+  if (FCommon.ContainsLower(Lower, Hash))
     return false;
   ++FCounted;
-  const std::uint64_t Hash = HashText(FLower);
   const std::size_t Mask = FSlots.size() - 1;
-  std::size_t Slot = Hash & Mask;
-  for (;; Slot = (Slot + 1) & Mask) {
-    const std::uint32_t Held = FSlots[Slot];
-    if (Held == 0)
-      break;
-    if (FRowHash[Held - 1] == Hash && FRows[Held - 1].Text == FLower) {
-      for (std::uint32_t Row = Held; Row != 0; Row = FNextSame[Row - 1])
+  std::size_t I = Hash & Mask;
+  for (; FSlots[I].Row != 0; I = (I + 1) & Mask) {
+    if (SameText(FSlots[I], Hash, Lower)) {
+      for (std::uint32_t Row = FSlots[I].Row; Row != 0; Row = FNextSame[Row - 1])
         ++FRows[Row - 1].Count;
       return true;
     }
   }
   const auto Row = static_cast<std::uint32_t>(FRows.size());
-  FRows.push_back({FLower, 1});
+  FRows.push_back({std::string(Lower), 1});
   FNextSame.push_back(0);
   FRowHash.push_back(Hash);
-  FSlots[Slot] = Row + 1;
+  FSlots[I] = {Row + 1, static_cast<std::uint32_t>(Hash >> 32)};
   if (FRows.size() * 2 > FSlots.size())
     Grow();
   return true;

@@ -8,7 +8,6 @@
 #include <span>
 #include <string>
 #include <string_view>
-#include <unordered_set>
 #include <vector>
 
 // One row of the results list: a word and how often it appeared.
@@ -47,24 +46,27 @@ template <class F> void ForEachItem(std::string_view Text, F&& OnItem);
 std::string AsciiLower(std::string_view Text);
 void AsciiLowerInPlace(std::string& Text);
 
+// The hash the run's tables share, so that each word is hashed once.
+std::uint64_t HashWord(std::string_view Word) noexcept;
+
 // The common-word test: whole entries, letter case ignored for A to Z only.
 class TCommonWordSet {
 public:
   TCommonWordSet() = default;
   explicit TCommonWordSet(const TStringList& Entries);
   bool Contains(std::string_view Word) const;
+  // For a word already lowered (A to Z) whose HashWord is Hash.
+  bool ContainsLower(std::string_view LowerWord, std::uint64_t Hash) const;
 
 private:
-  struct THash {
-    using is_transparent = void;
-    std::size_t operator()(std::string_view S) const noexcept { return std::hash<std::string_view>{}(S); }
-  };
-  std::unordered_set<std::string, THash, std::equal_to<>> FFolded;
+  std::vector<std::uint64_t> FHashes; // sorted; FEntries in the same order
+  std::vector<std::string> FEntries;  // lowered
 };
 
 // Counts words into existing rows, as the run does: each word not in Common is lower-cased and
 // raises the count of EVERY row whose text equals it (two equal rows exist after an in-place
-// edit), or is added at the end with count 1. Rows are found through an index, not by a scan.
+// edit), or is added at the end with count 1. Rows are found through an index, not by a scan;
+// Rows must not change elsewhere while the counter lives.
 class TWordCounter {
 public:
   TWordCounter(TKeywordRows& Rows, const TCommonWordSet& Common);
@@ -74,13 +76,18 @@ public:
   std::size_t Counted() const noexcept { return FCounted; }
 
 private:
-  void Insert(std::uint32_t Row, std::uint64_t Hash);
+  struct TSlot {
+    std::uint32_t Row = 0; // row index + 1; 0 = empty
+    std::uint32_t Tag = 0; // high half of the text's hash, checked before the text
+  };
+  bool SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const;
+  void Insert(std::uint32_t Row);
   void Grow();
   TKeywordRows& FRows;
   const TCommonWordSet& FCommon;
-  std::vector<std::uint32_t> FSlots; // row index + 1, 0 = empty
+  std::vector<TSlot> FSlots;            // only the first row of each text stands here
   std::vector<std::uint32_t> FNextSame; // per row: next row with the same text + 1, 0 = none
-  std::vector<std::uint64_t> FRowHash;
+  std::vector<std::uint64_t> FRowHash;  // per row: HashWord of its text
   std::string FLower;
   std::size_t FCounted = 0;
 };
