@@ -325,7 +325,7 @@ void Write(std::ostream& Out, std::string_view Bytes) {
   Out.write(Bytes.data(), static_cast<std::streamsize>(Bytes.size()));
 }
 
-int RunCommand(const TOptions& Options, std::ostream& Out) {
+void RunCommand(const TOptions& Options, std::ostream& Out) {
   if (Options.Command == "count") {
     const TCounted Counted = CountSource(Options);
     const std::size_t N = std::min(Counted.Rows.size(), Options.Top.value_or(SIZE_MAX));
@@ -346,7 +346,6 @@ int RunCommand(const TOptions& Options, std::ostream& Out) {
     UPageLoad::ParseTitle(Parser, Buffer);
     Write(Out, FormatParsed(Parser.Parsed()));
   }
-  return 0;
 }
 
 } // namespace
@@ -392,7 +391,12 @@ int Run(const std::vector<std::string>& Args, std::ostream& Out, std::ostream& E
   }
   try {
     const TOptions Options = ParseArgs(Args);
-    return RunCommand(Options, Out);
+    RunCommand(Options, Out);
+    if (!Out.flush()) {
+      Err << ProgramName << ": the output could not be written\n";
+      return 1;
+    }
+    return 0;
   } catch (const TUsageError& Error) {
     Err << ProgramName << ": " << Error.Message << " (try '" << ProgramName << " --help')\n";
     return 2;

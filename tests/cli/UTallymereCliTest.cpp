@@ -133,6 +133,13 @@ TEST_F(Cli, SourcesThatGiveNoPage) {
   EXPECT_EQ(RunCli({"text", Empty}).Status, 0);
 }
 
+TEST_F(Cli, AnOutputThatCannotBeWrittenIsAFailure) {
+  std::ostringstream Out, Err;
+  Out.setstate(std::ios::badbit); // as a full disk behind stdout would leave it
+  EXPECT_EQ(UTallymereCli::Run({"count", File("page.html", Page)}, Out, Err), 1);
+  EXPECT_EQ(Err.str(), "tallymere-cli: the output could not be written\n");
+}
+
 TEST_F(Cli, TextIsTheConvertedPageWithoutBlankingOrTitle) {
   const TCliRun Run = RunCli({"text", File("page.html", Page)});
   EXPECT_EQ(Run.Status, 0);
