@@ -167,9 +167,12 @@ TCounted CountSource(const TOptions& Options) {
   std::string Buffer = LoadSource(Options.Source);
   if (Buffer.empty())
     throw TLoadError{std::string(UKeywordRun::NoPageMessage)};
-  TqxHTMLParser Parser;
   TCounted Result;
-  Result.Title = UPageLoad::ParseTitle(Parser, Buffer);
+  {
+    // Scoped: the parser's copy of the page's lines is not needed for the run.
+    TqxHTMLParser Parser;
+    Result.Title = UPageLoad::ParseTitle(Parser, Buffer);
+  }
   UKeywordRun::RunKeywordCount(Buffer, Result.Title, Common, Result.Rows);
   return Result;
 }
