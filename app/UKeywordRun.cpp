@@ -56,9 +56,8 @@ void AppendTitleLine(std::string& Buffer, std::string_view Title) {
 void Split(char Delimiter, std::string_view Text, TStringList* List) {
   if (!List)
     throw UErrors::AssertionFailed("Assertion failure", "Unit1", 86);
-  (void)Delimiter; // the run only ever splits at the space, which is a separator already
   List->Clear();
-  ForEachItem(Text, [List](std::string_view Item) { List->Add(std::string(Item)); });
+  ForEachItem(Text, [List](std::string_view Item) { List->Add(std::string(Item)); }, Delimiter);
 }
 
 std::string AsciiLower(std::string_view Text) {

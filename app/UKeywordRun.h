@@ -35,12 +35,13 @@ void AppendTitleLine(std::string& Buffer, std::string_view Title);
 
 // Empties List and fills it with the items of Text: runs of bytes above 32, separated by runs of
 // bytes 1 to 32; an item opening with a double quote runs to the next single double quote
-// (doubled ones stand for one) and may hold separators. Only the space is a supported Delimiter.
+// (doubled ones stand for one) and may hold separators. A Delimiter other than the space also
+// ends an item, and two of them in a row (or one at the very end) give an empty item.
 // A null List raises EAssertionFailed "Assertion failure (Unit1, line 86)".
 void Split(char Delimiter, std::string_view Text, TStringList* List);
 
 // Calls OnItem(std::string_view) for each item Split would give, without building a list.
-template <class F> void ForEachItem(std::string_view Text, F&& OnItem);
+template <class F> void ForEachItem(std::string_view Text, F&& OnItem, char Delimiter = ' ');
 
 // Letters A to Z become a to z; every other byte stays.
 std::string AsciiLower(std::string_view Text);
@@ -114,16 +115,19 @@ std::string RunKeywordCount(std::string& Buffer, std::string_view Title, const T
 
 // ---- implementation of the template ----
 
-template <class F> void ForEachItem(std::string_view Text, F&& OnItem) {
+template <class F> void ForEachItem(std::string_view Text, F&& OnItem, char Delimiter) {
   // The text ends at a NUL byte, as the platform's character pointers did.
   if (const auto Nul = Text.find('\0'); Nul != std::string_view::npos)
     Text = Text.substr(0, Nul);
   const char* P = Text.data();
   const char* const End = P + Text.size();
   auto IsSeparator = [](char C) { return static_cast<unsigned char>(C) <= 32; };
+  auto SkipSeparators = [&] {
+    while (P < End && IsSeparator(*P))
+      ++P;
+  };
   std::string Quoted;
-  while (P < End && IsSeparator(*P))
-    ++P;
+  SkipSeparators();
   while (P < End) {
     if (*P == '"') {
       // Quoted item: doubled quotes stand for one; the closing quote is dropped; without a
@@ -155,12 +159,17 @@ template <class F> void ForEachItem(std::string_view Text, F&& OnItem) {
       OnItem(std::string_view(Quoted));
     } else {
       const char* Start = P;
-      while (P < End && !IsSeparator(*P))
+      while (P < End && !IsSeparator(*P) && *P != Delimiter)
         ++P;
       OnItem(std::string_view(Start, static_cast<std::size_t>(P - Start)));
     }
-    while (P < End && IsSeparator(*P))
+    SkipSeparators();
+    if (P < End && *P == Delimiter) {
+      if (P + 1 == End)
+        OnItem(std::string_view());
       ++P;
+      SkipSeparators();
+    }
   }
 }
 

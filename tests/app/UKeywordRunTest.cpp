@@ -44,6 +44,20 @@ INSTANTIATE_TEST_SUITE_P(
                     TSplitCase{"LoneQuoteAtTheEnd", "a \"", {"a", ""}},
                     TSplitCase{"NulEndsTheText", std::string("a b\0c d", 7), {"a", "b"}}));
 
+TEST(KeywordRun, SplitAtAnotherDelimiter) {
+  const std::pair<std::string, TStringList> Cases[] = {{"a,b", {"a", "b"}},
+                                                       {"a , b c", {"a", "b", "c"}},
+                                                       {"a,,b", {"a", "", "b"}},
+                                                       {"a,", {"a", ""}},
+                                                       {",a", {"", "a"}},
+                                                       {"\"x,y\",z", {"x,y", "z"}}};
+  for (const auto& [Text, Items] : Cases) {
+    TStringList List;
+    Split(',', Text, &List);
+    EXPECT_EQ(List, Items) << Text;
+  }
+}
+
 TEST(KeywordRun, SplitWithoutAListIsAnAssertionFailure) {
   EXPECT_EQ(ThrownMessage([] { Split(' ', "a b", nullptr); }), "Assertion failure (Unit1, line 86)");
 }
