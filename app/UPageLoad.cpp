@@ -17,27 +17,36 @@ std::string_view CutAtNul(std::string_view Bytes) {
 
 std::string BufferFromFileBytes(std::string_view Bytes) {
   Bytes = CutAtNul(Bytes);
-  std::size_t Extra = 0;
-  for (std::size_t I = 0; I < Bytes.size(); ++I)
-    if ((Bytes[I] == '\n' && (I == 0 || Bytes[I - 1] != '\r')) ||
-        (Bytes[I] == '\r' && (I + 1 == Bytes.size() || Bytes[I + 1] != '\n')))
-      ++Extra;
-  if (Extra == 0)
-    return std::string(Bytes);
+  const char* const Begin = Bytes.data();
+  const char* const End = Begin + Bytes.size();
+  auto Find = [](const char* From, const char* To, char C) {
+    const void* Hit = From < To ? std::memchr(From, C, static_cast<std::size_t>(To - From)) : nullptr;
+    return Hit ? static_cast<const char*>(Hit) : To;
+  };
   std::string Buffer;
-  Buffer.reserve(Bytes.size() + Extra);
-  std::size_t Start = 0;
-  while (Start < Bytes.size()) {
-    const std::size_t Break = Bytes.find_first_of("\r\n", Start);
-    if (Break == std::string_view::npos) {
-      Buffer.append(Bytes.substr(Start));
-      break;
+  Buffer.reserve(Bytes.size() + Bytes.size() / 32);
+  // Line by line at the LFs (memchr is fast); within a line every CR is a break of its own,
+  // except one right before the LF, which pairs with it.
+  for (const char* P = Begin; P < End;) {
+    const char* const Lf = Find(P, End, '\n');
+    bool LfTaken = false;
+    for (const char* Cr; (Cr = Find(P, Lf, '\r')) < Lf;) {
+      Buffer.append(P, Cr);
+      Buffer += "\r\n";
+      P = Cr + 1;
+      if (P == Lf && Lf < End) {
+        P = Lf + 1;
+        LfTaken = true;
+        break;
+      }
     }
-    Buffer.append(Bytes.substr(Start, Break - Start));
+    if (LfTaken)
+      continue;
+    Buffer.append(P, Lf);
+    if (Lf == End)
+      break;
     Buffer += "\r\n";
-    Start = Break + 1;
-    if (Bytes[Break] == '\r' && Start < Bytes.size() && Bytes[Start] == '\n')
-      ++Start;
+    P = Lf + 1;
   }
   return Buffer;
 }

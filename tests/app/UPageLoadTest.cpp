@@ -15,6 +15,7 @@ TEST(PageLoad, AFilesLineBreaksBecomeCrLfAndANulEndsIt) {
   const std::pair<std::string, std::string> Cases[] = {
       {"a\nb\n", "a\r\nb\r\n"},       {"a\rb", "a\r\nb"},         {"a\r\nb", "a\r\nb"},
       {"a\n\rb", "a\r\n\r\nb"},       {"a\r\r\nb", "a\r\n\r\nb"}, {"\n\n", "\r\n\r\n"},
+      {"a\r", "a\r\n"},             {"a\r\n", "a\r\n"},         {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n"},
       {"no break", "no break"},       {"", ""},                   {std::string("a\nb\0c\nd", 7), "a\r\nb"},
       {std::string("\0x", 2), ""}};
   for (const auto& [Bytes, Buffer] : Cases)
