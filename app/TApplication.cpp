@@ -29,7 +29,9 @@ public:
 
 } // namespace
 
-TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) { SetUp(*this); }
+TApplication::TApplication(int& Argc, char** Argv) : QApplication(Argc, Argv) {
+  SetUp(*this);
+}
 
 bool TApplication::notify(QObject* Receiver, QEvent* Event) {
   // Handlers catch their own errors; this is the last guard in front of the event loop.
@@ -48,7 +50,8 @@ void TApplication::SetUp(QApplication& App) {
   App.setStyle(new TTallymereStyle);
   // Metrics close to the 8-point sans serif the layout was designed in.
   QFont Font;
-  Font.setFamilies({QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
+  Font.setFamilies(
+      {QStringLiteral("Liberation Sans"), QStringLiteral("Arial"), QStringLiteral("DejaVu Sans")});
   Font.setPixelSize(10);
   App.setFont(Font);
 }

@@ -7,34 +7,39 @@
 namespace TColors {
 
 namespace {
-// The few system colour indices with a palette role; the rest fall back to the window colour.
-QPalette::ColorRole SystemRole(int Index) {
-  switch (Index) {
-  case 5: return QPalette::Base;             // window background
-  case 6: return QPalette::Shadow;           // window frame
-  case 7: return QPalette::WindowText;       // menu text
-  case 8: return QPalette::Text;             // window text
-  case 9: return QPalette::HighlightedText;  // caption text
-  case 13: return QPalette::Highlight;
-  case 14: return QPalette::HighlightedText;
-  case 15: return QPalette::Button;          // button face
-  case 16: return QPalette::Dark;            // button shadow
-  case 17: return QPalette::PlaceholderText; // grey text
-  case 18: return QPalette::ButtonText;
-  case 20: return QPalette::Light;           // button highlight
-  case 21: return QPalette::Shadow;          // dark shadow
-  case 22: return QPalette::Midlight;        // light
-  case 23: return QPalette::ToolTipText;
-  case 24: return QPalette::ToolTipBase;
-  default: return QPalette::Window;
-  }
+// System colour indices with a palette role; any other falls back to the window colour.
+QPalette::ColorRole SystemRole(unsigned Index) {
+  struct TEntry {
+    unsigned Index;
+    QPalette::ColorRole Role;
+  };
+  static constexpr TEntry Roles[] = {{5, QPalette::Base},
+                                     {6, QPalette::Shadow},
+                                     {7, QPalette::WindowText},
+                                     {8, QPalette::Text},
+                                     {9, QPalette::HighlightedText},
+                                     {13, QPalette::Highlight},
+                                     {14, QPalette::HighlightedText},
+                                     {15, QPalette::Button},
+                                     {16, QPalette::Dark},
+                                     {17, QPalette::PlaceholderText},
+                                     {18, QPalette::ButtonText},
+                                     {20, QPalette::Light},
+                                     {21, QPalette::Shadow},
+                                     {22, QPalette::Midlight},
+                                     {23, QPalette::ToolTipText},
+                                     {24, QPalette::ToolTipBase}};
+  for (const TEntry& Entry : Roles)
+    if (Entry.Index == Index)
+      return Entry.Role;
+  return QPalette::Window;
 }
 } // namespace
 
 QColor ToQColor(std::int32_t Value) {
   const auto Bits = static_cast<std::uint32_t>(Value);
   if (Bits & 0x80000000u)
-    return QApplication::palette().color(SystemRole(static_cast<int>(Bits & 0xFFu)));
+    return QApplication::palette().color(SystemRole(Bits & 0xFFu));
   return QColor(static_cast<int>(Bits & 0xFFu), static_cast<int>((Bits >> 8) & 0xFFu),
                 static_cast<int>((Bits >> 16) & 0xFFu));
 }

@@ -11,8 +11,12 @@ namespace {
 TDialogs::TScript* GScript = nullptr;
 }
 
-void TDialogs::SetScript(TScript* Script) { GScript = Script; }
-TDialogs::TScript* TDialogs::Script() { return GScript; }
+void TDialogs::SetScript(TScript* Script) {
+  GScript = Script;
+}
+TDialogs::TScript* TDialogs::Script() {
+  return GScript;
+}
 
 void TDialogs::NextAnswer(const TAnswer& Answer) {
   if (GScript)
@@ -42,7 +46,8 @@ std::optional<QString> TDialogs::OpenDialog1Execute(QWidget* Parent) {
   Dialog.setAcceptMode(QFileDialog::AcceptOpen);
   // A typed name need not name an existing file; opening it then reports the error.
   Dialog.setFileMode(QFileDialog::AnyFile);
-  Dialog.setNameFilters({QStringLiteral("Html Files (*.html *.shtml *.htm)"), QStringLiteral("All Files (*)")});
+  Dialog.setNameFilters(
+      {QStringLiteral("Html Files (*.html *.shtml *.htm)"), QStringLiteral("All Files (*)")});
   Dialog.selectNameFilter(FOpenFilter);
   Dialog.setDefaultSuffix(QStringLiteral("html"));
   if (Dialog.exec() != QDialog::Accepted || Dialog.selectedFiles().isEmpty())

@@ -24,7 +24,8 @@ public:
   // The colour dialog opened on Initial; the chosen colour, or nothing when cancelled.
   std::optional<QColor> ColorDialog1Execute(QWidget* Parent, const QColor& Initial);
   // A modal box with one OK button.
-  static void MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Caption, const QString& Text);
+  static void MessageBox(QWidget* Parent, QMessageBox::Icon Icon, const QString& Caption,
+                         const QString& Text);
   // The default error report: the application title as caption, an error icon, the message
   // with a full stop added when its last character sorts after ".".
   static void ShowException(QWidget* Parent, const std::exception& E);

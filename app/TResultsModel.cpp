@@ -22,7 +22,9 @@ int TResultsModel::rowCount(const QModelIndex& Parent) const {
   return Parent.isValid() ? 0 : static_cast<int>(FRows.size());
 }
 
-int TResultsModel::columnCount(const QModelIndex& Parent) const { return Parent.isValid() ? 0 : 2; }
+int TResultsModel::columnCount(const QModelIndex& Parent) const {
+  return Parent.isValid() ? 0 : 2;
+}
 
 QVariant TResultsModel::data(const QModelIndex& Index, int Role) const {
   if (!Index.isValid() || Index.row() >= static_cast<int>(FRows.size()))

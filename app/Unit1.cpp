@@ -119,8 +119,7 @@ TForm1::TForm1(std::filesystem::path SettingsDir, UFileIO::TFileOps* FileOps, QW
   setWindowTitle(QStringLiteral("Tallymere"));
   // Fixed size, minimise but no maximise.
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
-                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint |
-                 Qt::MSWindowsFixedSizeDialogHint);
+                 Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   IdHTTP1 = new THttpFetch(this);
   CreateControls();
   SetTabOrder();
@@ -129,7 +128,10 @@ TForm1::TForm1(std::filesystem::path SettingsDir, UFileIO::TFileOps* FileOps, QW
   Guarded([&] { FormCreate(this); });
 }
 
-TForm1::~TForm1() = default;
+TForm1::~TForm1() {
+  // The controls go first, while the window whose handlers they call is still whole.
+  delete FClient;
+}
 
 void TForm1::CreateControls() {
   // The client area sits inside the 10-pixel border; what lies below its height is out of view.
@@ -187,7 +189,8 @@ void TForm1::CreateControls() {
   Panel3 = MakePanel(FClient, "Panel3", 0, 136, 521, 145);
   Bevel2 = MakeBevel(Panel3, "Bevel2", 8, 8, 257, 129);
   SpeedButton1 = MakeSpeedButton(Panel3, "SpeedButton1", 136, 83, 121, 22, QStringLiteral("Add word"));
-  SpeedButton2 = MakeSpeedButton(Panel3, "SpeedButton2", 136, 107, 121, 22, QStringLiteral("Delete Selected"));
+  SpeedButton2 =
+      MakeSpeedButton(Panel3, "SpeedButton2", 136, 107, 121, 22, QStringLiteral("Delete Selected"));
   SpeedButton2->setEnabled(false);
   Label1 = MakeLabel(Panel3, "Label1", 16, 12, QStringLiteral("Common words not to add"));
   Bevel3 = MakeBevel(Panel3, "Bevel3", 272, 8, 241, 129);
@@ -222,24 +225,31 @@ void TForm1::CreateControls() {
   ProgressBar1->setValue(0);
   ProgressBar1->setTextVisible(false);
 
-  connect(RadioButton1, &QRadioButton::clicked, this, [this] { Guarded([&] { RadioButton1Click(RadioButton1); }); });
-  connect(RadioButton2, &QRadioButton::clicked, this, [this] { Guarded([&] { RadioButton2Click(RadioButton2); }); });
+  connect(RadioButton1, &QRadioButton::clicked, this,
+          [this] { Guarded([&] { RadioButton1Click(RadioButton1); }); });
+  connect(RadioButton2, &QRadioButton::clicked, this,
+          [this] { Guarded([&] { RadioButton2Click(RadioButton2); }); });
   connect(Button3, &QPushButton::clicked, this, [this] { Guarded([&] { Button3Click(Button3); }); });
   connect(Button4, &QPushButton::clicked, this, [this] { Guarded([&] { Button4Click(Button4); }); });
   connect(Button5, &QPushButton::clicked, this, [this] { Guarded([&] { Button5Click(Button5); }); });
   connect(Button6, &QPushButton::clicked, this, [this] { Guarded([&] { Button6Click(Button6); }); });
-  connect(SpeedButton1, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton1Click(SpeedButton1); }); });
-  connect(SpeedButton2, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton2Click(SpeedButton2); }); });
-  connect(SpeedButton3, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton3Click(SpeedButton3); }); });
-  connect(SpeedButton4, &QToolButton::clicked, this, [this] { Guarded([&] { SpeedButton4Click(SpeedButton4); }); });
-  connect(ListBox1, &QListWidget::itemSelectionChanged, this, [this] { Guarded([&] { ListBox1Click(ListBox1); }); });
+  connect(SpeedButton1, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton1Click(SpeedButton1); }); });
+  connect(SpeedButton2, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton2Click(SpeedButton2); }); });
+  connect(SpeedButton3, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton3Click(SpeedButton3); }); });
+  connect(SpeedButton4, &QToolButton::clicked, this,
+          [this] { Guarded([&] { SpeedButton4Click(SpeedButton4); }); });
+  connect(ListBox1, &QListWidget::itemSelectionChanged, this,
+          [this] { Guarded([&] { ListBox1Click(ListBox1); }); });
   connect(CheckBox2, &QCheckBox::toggled, this, [this] { Guarded([&] { CheckBox2Click(CheckBox2); }); });
 }
 
 void TForm1::SetTabOrder() {
   // Panel1's controls, the results list, then the options panel's windowed controls.
-  QWidget* const Order[] = {RadioButton1, Edit2,     Button3, RadioButton2, Button4, Button5,
-                            Button6,      ListView1, ListBox1, Edit1,       CheckBox2};
+  QWidget* const Order[] = {RadioButton1, Edit2,     Button3,  RadioButton2, Button4,  Button5,
+                            Button6,      ListView1, ListBox1, Edit1,        CheckBox2};
   for (std::size_t I = 1; I < std::size(Order); ++I)
     setTabOrder(Order[I - 1], Order[I]);
 }
@@ -299,7 +309,9 @@ void TForm1::ShowErrorDialog(const QString& Text) {
   TDialogs::MessageBox(this, QMessageBox::Critical, QStringLiteral("Error"), Text);
 }
 
-UFileIO::TFileOps& TForm1::FileOps() const { return FFileOps ? *FFileOps : UFileIO::DefaultFileOps(); }
+UFileIO::TFileOps& TForm1::FileOps() const {
+  return FFileOps ? *FFileOps : UFileIO::DefaultFileOps();
+}
 
 // ---- Page loading ----
 
@@ -367,7 +379,9 @@ void TForm1::RadioButton1Click(QObject*) {
   Button3->setText(RadioButton1->isChecked() ? QStringLiteral("Browse") : QStringLiteral("Grab"));
 }
 
-void TForm1::RadioButton2Click(QObject* Sender) { RadioButton1Click(Sender); }
+void TForm1::RadioButton2Click(QObject* Sender) {
+  RadioButton1Click(Sender);
+}
 
 // ---- Options panel and results view ----
 
@@ -402,7 +416,9 @@ void TForm1::SpeedButton4Click(QObject*) {
     SetListColor(Shape2->BrushColor());
 }
 
-void TForm1::SpeedButton1Click(QObject*) { AddCommonWord(TDisplayText::FromTyped(Edit1->text())); }
+void TForm1::SpeedButton1Click(QObject*) {
+  AddCommonWord(TDisplayText::FromTyped(Edit1->text()));
+}
 
 void TForm1::SpeedButton2Click(QObject*) {
   const QList<QListWidgetItem*> Selected = ListBox1->selectedItems();
@@ -454,7 +470,8 @@ void TForm1::Button5Click(QObject*) {
   FResults->Change([&](TKeywordRows& Rows) {
     Unit1::PageText = UKeywordRun::FinishRun(Memo1->Bytes(), FTitleText, CommonSet, Rows, &Counted);
   });
-  SetProgress(static_cast<int>(std::min<std::size_t>(100, static_cast<std::size_t>(FProgress) + 10 * Counted)));
+  SetProgress(
+      static_cast<int>(std::min<std::size_t>(100, static_cast<std::size_t>(FProgress) + 10 * Counted)));
 }
 
 // ---- The report ----

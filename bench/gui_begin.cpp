@@ -27,7 +27,9 @@ namespace {
 using TClock = std::chrono::steady_clock;
 const TClock::time_point GProcessStart = TClock::now();
 
-double Ms(TClock::duration D) { return std::chrono::duration<double, std::milli>(D).count(); }
+double Ms(TClock::duration D) {
+  return std::chrono::duration<double, std::milli>(D).count();
+}
 
 void WaitShown(TForm1& Form) {
   Form.show();

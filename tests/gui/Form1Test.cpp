@@ -36,7 +36,9 @@ using TestSupport::WriteBytes;
 
 namespace {
 
-QByteArray Bytes(const std::string& Text) { return QByteArray(Text.data(), static_cast<qsizetype>(Text.size())); }
+QByteArray Bytes(const std::string& Text) {
+  return QByteArray(Text.data(), static_cast<qsizetype>(Text.size()));
+}
 
 // A file layer whose writes or reads fail, as a full disk or a locked folder would make them.
 class TFailingFileOps : public UFileIO::TFileOps {
@@ -50,7 +52,8 @@ public:
     return TFileOps::Read(Path, Out);
   }
   std::error_code WriteNew(const std::filesystem::path& Path, std::string_view Data) override {
-    if (FailWrites || (!FailWritesTo.empty() && Path.filename().string().find(FailWritesTo) != std::string::npos))
+    if (FailWrites ||
+        (!FailWritesTo.empty() && Path.filename().string().find(FailWritesTo) != std::string::npos))
       return std::make_error_code(std::errc::permission_denied);
     return TFileOps::WriteNew(Path, Data);
   }
@@ -86,7 +89,9 @@ private:
 };
 
 // Runs Action from inside the next event handling, e.g. while a run or a report lets events through.
-void DuringNextEvents(std::function<void()> Action) { QTimer::singleShot(0, std::move(Action)); }
+void DuringNextEvents(std::function<void()> Action) {
+  QTimer::singleShot(0, std::move(Action));
+}
 
 std::vector<std::pair<std::string, std::int64_t>> RowsOf(const TForm1& Form) {
   std::vector<std::pair<std::string, std::int64_t>> Rows;
@@ -102,7 +107,9 @@ using TRowList = std::vector<std::pair<std::string, std::int64_t>>;
 namespace QTest {
 template <> char* toString(const TRowList& Rows);
 } // namespace QTest
-QDebug operator<<(QDebug D, const TRowList& Rows) { return D << QTest::toString(Rows); }
+QDebug operator<<(QDebug D, const TRowList& Rows) {
+  return D << QTest::toString(Rows);
+}
 namespace QTest {
 template <> char* toString(const TRowList& Rows) {
   QByteArray Text;
@@ -112,9 +119,7 @@ template <> char* toString(const TRowList& Rows) {
 }
 } // namespace QTest
 
-namespace {
-
-} // namespace
+namespace {} // namespace
 
 class TForm1Test : public QObject {
   Q_OBJECT
@@ -230,7 +235,8 @@ private slots:
     const QStyle* Style = Button->style();
     int Decoration = 2 * Style->pixelMetric(QStyle::PM_ButtonMargin);
     if (qobject_cast<QCheckBox*>(Button))
-      Decoration = Style->pixelMetric(QStyle::PM_IndicatorWidth) + Style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
+      Decoration =
+          Style->pixelMetric(QStyle::PM_IndicatorWidth) + Style->pixelMetric(QStyle::PM_CheckBoxLabelSpacing);
     if (qobject_cast<QRadioButton*>(Button))
       Decoration = Style->pixelMetric(QStyle::PM_ExclusiveIndicatorWidth) +
                    Style->pixelMetric(QStyle::PM_RadioButtonLabelSpacing);
@@ -301,7 +307,8 @@ private slots:
   }
 
   void browseLoadsThePage() {
-    const QString Path = WritePage("p.html", "<html><head><title>Caf\xe9 &amp; Co</title></head>\n<body>x</body>\0tail"s);
+    const QString Path =
+        WritePage("p.html", "<html><head><title>Caf\xe9 &amp; Co</title></head>\n<body>x</body>\0tail"s);
     LoadPage(Path);
     QCOMPARE(Form().Label4->text(), QStringLiteral("Caf\u00e9 &amp; Co"));
     QCOMPARE(Form().Edit2->text(), Path);
@@ -337,7 +344,8 @@ private slots:
     QCOMPARE(Form().Edit2->text(), Path);
     QVERIFY(Script().Boxes.empty());
     Begin();
-    QCOMPARE(BoxTexts(), QStringList{QStringLiteral("Error: Error, no page loaded - browse or grab a html page")});
+    QCOMPARE(BoxTexts(),
+             QStringList{QStringLiteral("Error: Error, no page loaded - browse or grab a html page")});
 
     Script().Boxes.clear();
     LoadPage(Path);
@@ -357,8 +365,8 @@ private slots:
   void failedFetchShowsTheFixedMessage_data() {
     QTest::addColumn<QByteArray>("Reply");
     QTest::newRow("404") << QByteArray("HTTP/1.1 404 Not Found\r\nContent-Length: 0\r\n\r\n");
-    QTest::newRow("redirection")
-        << QByteArray("HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n");
+    QTest::newRow("redirection") << QByteArray(
+        "HTTP/1.1 302 Found\r\nLocation: http://127.0.0.1:1/\r\nContent-Length: 0\r\n\r\n");
   }
   void failedFetchShowsTheFixedMessage() {
     QFETCH(QByteArray, Reply);
@@ -368,8 +376,9 @@ private slots:
     QTest::mouseClick(Form().RadioButton2, Qt::LeftButton);
     Form().Edit2->setText(Server.Url());
     QTest::mouseClick(Form().Button3, Qt::LeftButton);
-    QCOMPARE(BoxTexts(), QStringList{QStringLiteral(
-                             "Error: Error, could not retrieve html page, please check url and internet connection")});
+    QCOMPARE(BoxTexts(),
+             QStringList{QStringLiteral(
+                 "Error: Error, could not retrieve html page, please check url and internet connection")});
     QCOMPARE(Script().Boxes[0].Icon, QMessageBox::Critical);
     QVERIFY(Form().Memo1->Bytes().empty());
     QCOMPARE(Form().Results()->rowCount(), 0);
@@ -416,9 +425,9 @@ private slots:
     Begin();
     // Line breaks vanish in the conversion: "d" joins "h1", and the title line joins the last word.
     // Equal counts keep the order of first appearance.
-    const TRowList Expected{{"b", 3},  {"d", 3},  {"c", 1},  {"don", 1}, {"t", 1},      {"e-mail", 1},
-                            {"dh1", 1}, {"h2", 1}, {"h3", 1}, {"h4", 1}, {"h5", 1},     {"h6", 1},
-                            {"h7zeta", 1}, {"site", 1}};
+    const TRowList Expected{{"b", 3},      {"d", 3},   {"c", 1},      {"don", 1}, {"t", 1},
+                            {"e-mail", 1}, {"dh1", 1}, {"h2", 1},     {"h3", 1},  {"h4", 1},
+                            {"h5", 1},     {"h6", 1},  {"h7zeta", 1}, {"site", 1}};
     QCOMPARE(RowsOf(Form()), Expected);
     QCOMPARE(Form().Results()->index(0, 1).data().toString(), QStringLiteral("3"));
     QVERIFY(Form().Button5->isEnabled());
@@ -511,7 +520,8 @@ private slots:
     Editor->insert(QStringLiteral("gr\u00fc\u00dfe"));
     QTest::keyClick(Editor, Qt::Key_Return);
     // The editor commits from the event loop.
-    QTRY_COMPARE(Bytes(Form().Results()->Rows()[0].Text), QByteArray("gr\xc3\xbc\xc3\x9f" "e"));
+    QTRY_COMPARE(Bytes(Form().Results()->Rows()[0].Text), QByteArray("gr\xc3\xbc\xc3\x9f"
+                                                                     "e"));
     QCOMPARE(Form().Results()->index(0, 0).data().toString(), QStringLiteral("gr\u00fc\u00dfe"));
     QVERIFY(!(Form().Results()->flags(Form().Results()->index(0, 1)) & Qt::ItemIsEditable));
   }
@@ -531,7 +541,8 @@ private slots:
 
   void addAndDeleteCommonWords() {
     QTest::mouseClick(Form().Button4, Qt::LeftButton);
-    for (const QString& Word : {QStringLiteral(" the "), QString(), QStringLiteral("The"), QStringLiteral("Stra\u00dfe")}) {
+    for (const QString& Word :
+         {QStringLiteral(" the "), QString(), QStringLiteral("The"), QStringLiteral("Stra\u00dfe")}) {
       Form().Edit1->setText(Word);
       QTest::mouseClick(Form().SpeedButton1, Qt::LeftButton);
     }
@@ -539,7 +550,9 @@ private slots:
     auto Words = Form().CommonWords();
     QCOMPARE(Words.size(), 15u);
     QCOMPARE((std::vector<std::string>(Words.end() - 4, Words.end())),
-             (std::vector<std::string>{" the ", "", "The", "Stra\xc3\x9f" "e"}));
+             (std::vector<std::string>{" the ", "", "The",
+                                       "Stra\xc3\x9f"
+                                       "e"}));
     QVERIFY(!Form().SpeedButton2->isEnabled());
 
     // Delete with nothing selected removes nothing.
@@ -572,7 +585,8 @@ private slots:
     TDialogs::NextAnswer({false, {}, QColor(1, 2, 3)});
     QTest::mouseClick(Form().SpeedButton3, Qt::LeftButton);
     QCOMPARE(Form().Shape1->BrushColor(), 0xFF0000);
-    QCOMPARE(Script().Requests, (std::vector<QString>{QStringLiteral("color:#ff0000"), QStringLiteral("color:#0000ff")}));
+    QCOMPARE(Script().Requests,
+             (std::vector<QString>{QStringLiteral("color:#ff0000"), QStringLiteral("color:#0000ff")}));
 
     TDialogs::NextAnswer({true, {}, QColor(0x11, 0x22, 0x33)});
     QTest::mouseClick(Form().SpeedButton4, Qt::LeftButton);
@@ -615,6 +629,8 @@ private slots:
                               << 65280 << 16711680 << false << TColors::clWhite;
     QTest::newRow("junk values") << QByteArray("[OPTIONS]\nColor6=red\ncolorbg=0x0000FF\nticked=yes\n")
                                  << TColors::clRed << 255 << true << 255;
+    QTest::newRow("system colour kept as its value")
+        << QByteArray("[Options]\r\ncolor6=-16777201\r\ncolorbg=$FF\r\n") << -16777201 << 255 << true << 255;
     QTest::newRow("empty file") << QByteArray() << TColors::clRed << TColors::clMoneyGreen << true
                                 << TColors::clMoneyGreen;
   }
@@ -638,7 +654,8 @@ private slots:
     WriteBytes(Dir() / "Settings.ini", "; mine\r\n[Other]\r\nkey=1\r\n[Options]\r\nticked=1\r\n");
     WriteBytes(Dir() / "common.dat", "caf\xe9\nCaps\r\n\r\n  spaced  \rdup\ndup");
     NewForm();
-    QCOMPARE(Form().CommonWords(), (std::vector<std::string>{"caf\xe9", "Caps", "", "  spaced  ", "dup", "dup"}));
+    QCOMPARE(Form().CommonWords(),
+             (std::vector<std::string>{"caf\xe9", "Caps", "", "  spaced  ", "dup", "dup"}));
     QCOMPARE(Form().ListBox1->item(0)->text(), QStringLiteral("caf\u00e9"));
     Form().Edit1->setText(QStringLiteral("na\u00efve"));
     QTest::mouseClick(Form().SpeedButton1, Qt::LeftButton);
@@ -712,8 +729,7 @@ private slots:
         "<table border=\"0\" cellpadding=\"3\" cellspacing=\"0\" width=\"600\">\r\n<tr>\r\n"
         "<td colspan=\"2\" width=\"500\"><font face=\"Verdana\" size=\"2\"><b>Keyword Results for " +
         Source + "</b></font></td>\r\n</tr>\r\n" + Row("zz", "2") + Row("b", "1") + Row("lt", "1") +
-        Row("t", "1") + Row("&amp;", "1") + Row("co", "1") +
-        "</table>\r\n</body>\r\n</html>\r\n";
+        Row("t", "1") + Row("&amp;", "1") + Row("co", "1") + "</table>\r\n</body>\r\n</html>\r\n";
     QCOMPARE(Bytes(ReadBytes(Out)), Bytes(Expected));
 
     // The next save offers the path saved to; a cancelled save writes nothing.
@@ -721,8 +737,9 @@ private slots:
     TDialogs::NextAnswer({false, {}, {}});
     QTest::mouseClick(Form().Button6, Qt::LeftButton);
     QVERIFY(!std::filesystem::exists(Out));
-    QCOMPARE(Script().Requests, (std::vector<QString>{QStringLiteral("open"), QStringLiteral("save:HTML Report"),
-                                                      QStringLiteral("save:") + QString::fromStdString(Out.string())}));
+    QCOMPARE(Script().Requests,
+             (std::vector<QString>{QStringLiteral("open"), QStringLiteral("save:HTML Report"),
+                                   QStringLiteral("save:") + QString::fromStdString(Out.string())}));
   }
 
   // Rows are taken at the start: a load during the report's event handling cannot pull them away.
