@@ -121,6 +121,7 @@ TForm1::TForm1(std::filesystem::path SettingsDir, UFileIO::TFileOps* FileOps, QW
   setWindowFlags(Qt::Window | Qt::CustomizeWindowHint | Qt::WindowTitleHint | Qt::WindowSystemMenuHint |
                  Qt::WindowMinimizeButtonHint | Qt::WindowCloseButtonHint | Qt::MSWindowsFixedSizeDialogHint);
   IdHTTP1 = new THttpFetch(this);
+  IdHTTP1->setObjectName(QStringLiteral("IdHTTP1"));
   CreateControls();
   SetTabOrder();
   SetClientHeight(NormalClientHeight);
