@@ -190,7 +190,7 @@ std::int32_t TIniFile::ReadInteger(std::string_view Section, std::string_view Id
   std::string Text = ReadString(Section, Ident, "");
   // "0x..." longer than two characters reads as hexadecimal before the general rule applies.
   if (Text.size() > 2 && Text[0] == '0' && (Text[1] == 'x' || Text[1] == 'X'))
-    Text = "$" + Text.substr(2);
+    Text.replace(0, 2, 1, '$');
   return UIniFile::StrToInt(Text).value_or(Default);
 }
 
