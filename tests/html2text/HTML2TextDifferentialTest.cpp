@@ -6,6 +6,7 @@
 
 #include <gtest/gtest.h>
 
+#include <chrono>
 #include <cstdint>
 #include <cstdlib>
 #include <filesystem>
@@ -17,13 +18,16 @@ bool Differs(const std::string& Html) {
   return UHTML2Text::HTML2Text(Html) != HTML2TextReference::HTML2Text(Html);
 }
 
-// Delta debugging: drops ever smaller chunks while the outputs still differ.
-std::string Shrunk(std::string Html, int Budget = 20000) {
-  for (std::size_t Chunk = Html.size() / 2; Chunk >= 1 && Budget > 0; Chunk /= 2) {
+// Delta debugging: drops ever smaller chunks while the outputs still differ, for at most
+// half a minute (a big page is slow to convert literally).
+std::string Shrunk(std::string Html) {
+  const auto Deadline = std::chrono::steady_clock::now() + std::chrono::seconds(30);
+  auto InTime = [&] { return std::chrono::steady_clock::now() < Deadline; };
+  for (std::size_t Chunk = Html.size() / 2; Chunk >= 1 && InTime(); Chunk /= 2) {
     bool Dropped = true;
-    while (Dropped && Budget > 0) {
+    while (Dropped && InTime()) {
       Dropped = false;
-      for (std::size_t At = 0; At + Chunk <= Html.size() && Budget > 0; --Budget) {
+      for (std::size_t At = 0; At + Chunk <= Html.size() && InTime();) {
         std::string Candidate = Html.substr(0, At) + Html.substr(At + Chunk);
         if (Differs(Candidate)) {
           Html = std::move(Candidate);
@@ -53,8 +57,13 @@ bool LongRun() {
   return Env && std::string(Env) == "1";
 }
 
-// The literal conversion is quadratic; bigger pages join only the long run.
+// The literal conversion is quadratic; bigger pages join only the long run (and unoptimised,
+// sanitised builds keep to small pages).
+#ifdef NDEBUG
 constexpr std::uintmax_t DefaultPageLimit = 300 * 1024;
+#else
+constexpr std::uintmax_t DefaultPageLimit = 60 * 1024;
+#endif
 
 TEST(HTML2TextDifferentialTest, CorpusPages) {
   TALLYMERE_REQUIRE_CORPUS();
@@ -64,7 +73,9 @@ TEST(HTML2TextDifferentialTest, CorpusPages) {
       ++Skipped;
       continue;
     }
-    EXPECT_EQ(Disagreement(TestSupport::ReadBytes(Page)), "") << Page.filename().string();
+    const std::string Report = Disagreement(TestSupport::ReadBytes(Page));
+    if (!Report.empty())
+      ADD_FAILURE() << Page.filename().string() << ", " << Report;
     ++Compared;
   }
   EXPECT_GT(Compared, 0);
@@ -75,11 +86,18 @@ TEST(HTML2TextDifferentialTest, CorpusPages) {
 
 TEST(HTML2TextDifferentialTest, GeneratedMarkup) {
   MarkupGenerator::TRandom Random(20261215);
-  for (int Round = 0; Round < 4000; ++Round) {
+  const int Rounds = LongRun() ? 200000 : 6000;
+  for (int Round = 0; Round < Rounds; ++Round) {
     const std::size_t Size = 1 + Random.Below(Round % 10 == 0 ? 2000 : 120);
-    const std::string Html = Round % 2 ? MarkupGenerator::Markup(Random, Size) : MarkupGenerator::Soup(Random, Size);
+    std::string Html;
+    switch (Round % 3) {
+    case 0: Html = MarkupGenerator::Markup(Random, Size); break;
+    case 1: Html = MarkupGenerator::Soup(Random, Size); break;
+    default: Html = MarkupGenerator::Stretches(Random, Size); break;
+    }
     const std::string Report = Disagreement(Html);
-    ASSERT_EQ(Report, "") << "round " << Round;
+    if (!Report.empty())
+      FAIL() << "round " << Round << ", " << Report;
   }
 }
 

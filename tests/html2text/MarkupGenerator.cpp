@@ -58,6 +58,20 @@ std::string Soup(TRandom& Random, std::size_t Size) {
   return Out;
 }
 
+std::string Stretches(TRandom& Random, std::size_t Size) {
+  constexpr std::string_view Names[] = {"", "a", "A", "x", "p", "P", "\xE9", "\xC9"};
+  std::string Out;
+  while (Out.size() < Size) {
+    if (Random.Below(4) == 0)
+      Out += "ab "[Random.Below(3)];
+    for (std::size_t I = 1 + Random.Below(3); I > 0; --I)
+      Out.append("<").append(Names[Random.Below(std::size(Names))]);
+    if (Random.Below(8))
+      Out += '>';
+  }
+  return Out;
+}
+
 std::string Escaped(const std::string& Bytes) {
   std::string Out;
   for (const char C : Bytes) {

@@ -27,6 +27,10 @@ std::string Markup(TRandom& Random, std::size_t Size);
 // Bytes drawn from a small alphabet of markup characters, where joins and case twins are dense.
 std::string Soup(TRandom& Random, std::size_t Size);
 
+// Tags of one to three segments ("<x<a>") from a few short names, so that long tags end with
+// shorter ones and removing one copy joins its rest to the next tag.
+std::string Stretches(TRandom& Random, std::size_t Size);
+
 // Writes bytes as a C-like literal: printable ASCII as is, the rest as \r, \n or \xHH.
 std::string Escaped(const std::string& Bytes);
 

@@ -63,6 +63,7 @@ INSTANTIATE_TEST_SUITE_P(
                     TConvertCase{"ParagraphHoldsLt", "<p a<b>z", Par + "z"},
                     TConvertCase{"DeletionJoinsNewTag", "<a>x<<a>a>y", "xy"},
                     TConvertCase{"NestedLtRun", "<<<b>>c", ">c"},
+                    TConvertCase{"JoinedStretchMovesDeeper", "<y<a><b><x<a><a><x<b><a>", ""},
                     // "<é>" goes with "<É>" in one pass; a later "<é>" made by that pass goes next.
                     TConvertCase{"AccentedCaseTwins", "<\xC9>x<<\xE9>\xE9>", "x"},
                     TConvertCase{"YWithDiaeresisTwins", "<\x9F>x<<\xFF>\xFF>", "x"},
