@@ -296,23 +296,39 @@ void TqxHTMLParser::ScanChar(TScan& Scan, char C) {
 std::size_t TqxHTMLParser::ScanRun(TScan& Scan, std::string_view Rest) {
   if (!Scan.TagOpen) {
     const std::size_t Open = Rest.find('<');
-    if (Open == std::string_view::npos) {
-      Scan.Text.append(Rest);
+    // Nothing can change the title state or OnFoundText before this run ends, so a run that
+    // neither would see need not be kept.
+    if (FInTitle || OnFoundText)
+      Scan.Text.append(Rest.substr(0, Open));
+    if (Open == std::string_view::npos)
       return Rest.size();
-    }
-    Scan.Text.append(Rest.substr(0, Open));
     ScanChar(Scan, '<');
     return Open + 1;
   }
-  const std::size_t Close = Rest.find('>');
-  const std::string_view Part = Rest.substr(0, Close);
-  if (const std::size_t Reopen = Part.rfind('<'); Reopen != std::string_view::npos)
-    Scan.Tag.assign(Part.substr(Reopen + 1));
-  else
+  // Tags are short: one pass that notes the last "<" beats separate searches for both.
+  std::size_t Close = 0;
+  std::size_t Start = 0;
+  while (Close < Rest.size() && Rest[Close] != '>') {
+    if (Rest[Close] == '<')
+      Start = Close + 1;
+    ++Close;
+  }
+  std::string_view Part = Rest.substr(Start, Close - Start);
+  if (Start > 0)
+    Scan.Tag.clear();
+  if (Close == Rest.size()) {
     Scan.Tag.append(Part);
-  if (Close == std::string_view::npos)
     return Rest.size();
-  ScanChar(Scan, '>');
+  }
+  // A tag within one line goes to the handler straight from the line.
+  if (Scan.Tag.empty()) {
+    ProcessTag(Part);
+  } else {
+    Scan.Tag.append(Part);
+    ProcessTag(Scan.Tag);
+  }
+  Scan.TagOpen = false;
+  Scan.Tag.clear();
   return Close + 1;
 }
 
@@ -323,10 +339,10 @@ void TqxHTMLParser::ProcessText(const std::string& Text) {
     Fire(OnFoundText, *this, Text);
 }
 
-void TqxHTMLParser::ProcessTag(const std::string& Tag) {
+void TqxHTMLParser::ProcessTag(std::string_view Tag) {
   if (FInTitle && FindUpper(Tag, FCloseTag) == std::string_view::npos) {
     FTitleText += '<';
-    FTitleText += Tag;
+    FTitleText.append(Tag);
     FTitleText += '>';
     return;
   }

@@ -151,7 +151,7 @@ private:
   struct TScan;
 
   void ProcessText(const std::string& Text);
-  void ProcessTag(const std::string& Tag);
+  void ProcessTag(std::string_view Tag);
   void ProcessAnchor(std::string_view Tag);
   void ProcessMeta(std::string_view Tag);
   void ScanChar(TScan& Scan, char C);
