@@ -385,3 +385,40 @@ TEST(ParserTest, HandlersMayChangeTheComponentWhileItParses) {
   Parser.SetHTML({"x<b>", "y"});
   EXPECT_THROW(Parser.Execute(), std::out_of_range) << "removing lines under a running parse is reported";
 }
+
+// A handler may switch OnParsing on or off at any character, moving the scan between its
+// character-by-character and its run-at-once forms in the middle of a text run or a tag.
+TEST(ParserTest, SwitchingOnParsingMidScanChangesNothing) {
+  const TStringList Page{"<title>A <b>B", "</title>x <a href='p.html'", ">y<", "img src=i>z < w>"};
+  Log Reference;
+  {
+    TqxHTMLParser Parser;
+    Record(Parser, Reference);
+    Parser.SetHTML(Page);
+    Parser.Execute();
+  }
+  std::size_t Characters = 0;
+  for (const auto& Line : Page)
+    Characters += Line.size();
+  for (std::size_t Stop = 1; Stop <= Characters; ++Stop) {
+    SCOPED_TRACE("OnParsing drops itself at character " + std::to_string(Stop));
+    TqxHTMLParser Parser;
+    Log Events;
+    Record(Parser, Events);
+    std::size_t Seen = 0;
+    const TOnParsing Counter = [&Seen, Stop](TqxHTMLParser& Sender, std::int32_t, std::int32_t) {
+      if (++Seen == Stop)
+        Sender.OnParsing = nullptr;
+    };
+    Parser.OnParsing = Counter;
+    // Every tag switches it back on, so the scan changes form many times.
+    Parser.OnFoundTag = [&Events, &Counter](TqxHTMLParser& Sender, const std::string& Tag) {
+      Events.push_back("tag:" + Tag);
+      Sender.OnParsing = Counter;
+    };
+    Parser.SetHTML(Page);
+    Parser.Execute();
+    EXPECT_EQ(Events, Reference);
+    EXPECT_EQ(Parser.Parsed().Title, "B");
+  }
+}
