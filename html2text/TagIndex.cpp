@@ -17,6 +17,7 @@
 #include <cassert>
 #include <cstddef>
 #include <cstdint>
+#include <cstring>
 #include <random>
 #include <vector>
 
@@ -110,7 +111,8 @@ class TTagLoop {
 public:
   TTagLoop(const std::string& Text, bool Replace);
   void Run();
-  std::string Result() const;
+  void Result(std::string& Out) const;
+  void Emit(std::string& Out) const;
 
 private:
   const std::string& FText;
@@ -147,8 +149,10 @@ TTagLoop::TTagLoop(const std::string& Text, bool Replace) : FText(Text), FReplac
     FBreakPow = MulMod(FBreakPow, FBase);
   }
   const std::size_t Size = Text.size();
-  FTokens.reserve(Size / 16 + 4);
-  FPieces.reserve(Size / 16 + 4);
+  const auto Marks = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '<') +
+                                             std::count(Text.begin(), Text.end(), '>'));
+  FTokens.reserve(Marks + 1);
+  FPieces.reserve(Marks + 1 + (Replace ? Marks : 0));
   FTokens.emplace_back();
   std::size_t From = 0;
   auto Close = [&](std::size_t End) {
@@ -445,9 +449,33 @@ void TTagLoop::Run() {
   }
 }
 
-std::string TTagLoop::Result() const {
-  std::string Out;
-  Out.reserve(FText.size() + 16);
+// The text as the loop left it. Deleting only ever moves bytes towards the front, so without
+// paragraph breaks the text is rewritten in place.
+void TTagLoop::Result(std::string& Out) const {
+  if (FReplace) {
+    std::string Fresh;
+    Fresh.reserve(FText.size() + FText.size() / 4);
+    Emit(Fresh);
+    Out = std::move(Fresh);
+    return;
+  }
+  std::size_t Dst = 0;
+  char* Data = Out.data();
+  for (std::int32_t T = 0; T != None; T = FTokens[T].Next) {
+    const TToken& Token = FTokens[T];
+    if (Token.Kind != TKind::Start)
+      Data[Dst++] = Token.Kind == TKind::Open ? '<' : '>';
+    for (std::int32_t P = Token.Head; P != None; P = FPieces[P].Next) {
+      const TPiece& Piece = FPieces[P];
+      if (Dst != Piece.Start)
+        std::memmove(Data + Dst, Data + Piece.Start, Piece.Len);
+      Dst += Piece.Len;
+    }
+  }
+  Out.resize(Dst);
+}
+
+void TTagLoop::Emit(std::string& Out) const {
   for (std::int32_t T = 0; T != None; T = FTokens[T].Next) {
     const TToken& Token = FTokens[T];
     if (Token.Kind != TKind::Start)
@@ -460,25 +488,24 @@ std::string TTagLoop::Result() const {
         Out.append(FText, Piece.Start, Piece.Len);
     }
   }
-  return Out;
 }
 
 } // namespace
 
-std::string ReplaceParagraphTags(const std::string& Text) {
+void ReplaceParagraphTags(std::string& Text) {
   if (Text.find("<p") == std::string::npos)
-    return Text;
+    return;
   TTagLoop Loop(Text, true);
   Loop.Run();
-  return Loop.Result();
+  Loop.Result(Text);
 }
 
-std::string DeleteTags(const std::string& Text) {
+void DeleteTags(std::string& Text) {
   if (Text.find('<') == std::string::npos)
-    return Text;
+    return;
   TTagLoop Loop(Text, false);
   Loop.Run();
-  return Loop.Result();
+  Loop.Result(Text);
 }
 
 } // namespace TagIndex

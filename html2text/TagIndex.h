@@ -7,10 +7,10 @@ namespace TagIndex {
 
 // While the text holds "<p": the text from its first "<p" (either case) through the next ">"
 // is a tag, and every copy of it, letter case ignored, becomes CR LF CR LF.
-std::string ReplaceParagraphTags(const std::string& Text);
+void ReplaceParagraphTags(std::string& Text);
 
 // While the text holds "<": the text from its first "<" through the next ">" is a tag, and
 // every copy of it, letter case ignored, is deleted.
-std::string DeleteTags(const std::string& Text);
+void DeleteTags(std::string& Text);
 
 } // namespace TagIndex

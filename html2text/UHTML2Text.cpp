@@ -55,12 +55,10 @@ std::string_view KeepBody(std::string_view Text) {
   return Text;
 }
 
-// Drops CR and LF, then squeezes every run of spaces to one; one pass does both because a
-// dropped line break leaves its neighbours adjacent exactly as the separate passes would.
-std::string DropBreaksSqueezeSpaces(std::string_view Text) {
-  std::string Out;
-  Out.resize(Text.size());
-  char* Dst = Out.data();
+// Drops CR and LF, then squeezes every run of spaces to one, in place; one pass does both
+// because a dropped line break leaves its neighbours adjacent exactly as separate passes would.
+void DropBreaksSqueezeSpaces(std::string& Text) {
+  char* Dst = Text.data();
   char Last = 0;
   for (const char C : Text) {
     if (C == '\r' || C == '\n' || (C == ' ' && Last == ' '))
@@ -68,32 +66,35 @@ std::string DropBreaksSqueezeSpaces(std::string_view Text) {
     *Dst++ = C;
     Last = C;
   }
-  Out.resize(static_cast<std::size_t>(Dst - Out.data()));
-  return Out;
+  Text.resize(static_cast<std::size_t>(Dst - Text.data()));
 }
 
-// "<br>" to CR LF and "</div>" to CR LF CR LF in one pass: neither can overlap or create the other.
-std::string BreakTags(const std::string& Text) {
-  std::string Out;
-  Out.reserve(Text.size() + Text.size() / 8);
-  std::size_t From = 0;
-  while (true) {
-    const std::size_t Lt = Text.find('<', From);
-    if (Lt == std::string::npos)
-      break;
+// "<br>" to CR LF and "</div>" to CR LF CR LF in one pass, in place (both shrink): neither can
+// overlap or create the other.
+void BreakTags(std::string& Text) {
+  std::size_t Dst = 0, From = 0;
+  auto Keep = [&](std::size_t End) {
+    if (Dst != From)
+      std::memmove(Text.data() + Dst, Text.data() + From, End - From);
+    Dst += End - From;
+  };
+  auto Put = [&](std::string_view Bytes) {
+    std::memcpy(Text.data() + Dst, Bytes.data(), Bytes.size());
+    Dst += Bytes.size();
+  };
+  for (std::size_t Lt = Text.find('<'); Lt != std::string::npos; Lt = Text.find('<', Lt + 1)) {
     if (AsciiCaseIgnoredAt(Text, Lt, "<BR>")) {
-      Out.append(Text, From, Lt - From).append("\r\n");
+      Keep(Lt);
+      Put("\r\n");
       From = Lt + 4;
     } else if (AsciiCaseIgnoredAt(Text, Lt, "</DIV>")) {
-      Out.append(Text, From, Lt - From).append("\r\n\r\n");
+      Keep(Lt);
+      Put("\r\n\r\n");
       From = Lt + 6;
-    } else {
-      Out.append(Text, From, Lt + 1 - From);
-      From = Lt + 1;
     }
   }
-  Out.append(Text, From, std::string::npos);
-  return Out;
+  Keep(Text.size());
+  Text.resize(Dst);
 }
 
 struct TReference {
@@ -126,46 +127,52 @@ int ReferenceAt(std::string_view Text, std::size_t Pos, std::size_t First) {
 // The 32 sequential replace-alls in one pass. Every name runs from "&" to its first ";", so
 // names never overlap and the bytes written are never part of a name, except the "&" that
 // "&amp;" gives: the rows after it then see that "&" followed by what stood behind "&amp;".
-std::string DecodeReferences(const std::string& Text) {
-  std::string Out;
-  Out.reserve(Text.size());
-  std::size_t From = 0;
-  while (true) {
-    const std::size_t Amp = Text.find('&', From);
-    if (Amp == std::string::npos)
-      break;
-    Out.append(Text, From, Amp - From);
+void DecodeReferences(std::string& Text) {
+  std::size_t Dst = 0, From = 0;
+  auto Keep = [&](std::size_t End) {
+    if (Dst != From)
+      std::memmove(Text.data() + Dst, Text.data() + From, End - From);
+    Dst += End - From;
+  };
+  for (std::size_t Amp = Text.find('&'); Amp != std::string::npos; Amp = Text.find('&', From)) {
+    Keep(Amp);
+    From = Amp + 1;
     const int Row = ReferenceAt(Text, Amp, 0);
     if (Row < 0) {
-      Out += '&';
-      From = Amp + 1;
+      Text[Dst++] = '&';
       continue;
     }
     From = Amp + References[Row].Name.size();
+    char Byte = References[Row].Byte;
     if (static_cast<std::size_t>(Row) == AmpRow) {
       // The decoded "&" stands where the ";" stood; a later row's name may start there.
       const std::string Shifted = "&" + Text.substr(From, 8);
       const int Later = ReferenceAt(Shifted, 0, AmpRow + 1);
       if (Later >= 0) {
-        Out += References[Later].Byte;
+        Byte = References[Later].Byte;
         From += References[Later].Name.size() - 1;
-        continue;
       }
     }
-    Out += References[Row].Byte;
+    Text[Dst++] = Byte;
   }
-  Out.append(Text, From, std::string::npos);
-  return Out;
+  Keep(Text.size());
+  Text.resize(Dst);
 }
 
 } // namespace
 
 std::string HTML2Text(std::string Text) {
-  std::string Plain = DropBreaksSqueezeSpaces(KeepBody(Text));
-  Plain = BreakTags(Plain);
-  Plain = TagIndex::ReplaceParagraphTags(Plain);
-  Plain = TagIndex::DeleteTags(Plain);
-  return DecodeReferences(Plain);
+  const std::string_view Body = KeepBody(Text);
+  const auto BodyStart = static_cast<std::size_t>(Body.data() - Text.data());
+  const std::size_t BodySize = Body.size();
+  Text.erase(BodyStart + BodySize);
+  Text.erase(0, BodyStart);
+  DropBreaksSqueezeSpaces(Text);
+  BreakTags(Text);
+  TagIndex::ReplaceParagraphTags(Text);
+  TagIndex::DeleteTags(Text);
+  DecodeReferences(Text);
+  return Text;
 }
 
 std::string TextBetween(const std::string& Text, const std::string& StartMark, const std::string& EndMark,
