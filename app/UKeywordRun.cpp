@@ -83,7 +83,8 @@ std::uint64_t HashWord(std::string_view Word) noexcept {
     Hash ^= Hash >> 31;
   }
   std::uint64_t Tail = 0;
-  std::memcpy(&Tail, P, N);
+  if (N > 0)
+    std::memcpy(&Tail, P, N);
   Hash = (Hash ^ Tail) * 0x94D049BB133111EBull;
   Hash ^= Hash >> 29;
   Hash *= 0xBF58476D1CE4E5B9ull;

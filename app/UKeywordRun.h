@@ -166,7 +166,7 @@ template <class F> void ForEachItem(std::string_view Text, F&& OnItem, char Deli
     SkipSeparators();
     if (P < End && *P == Delimiter) {
       if (P + 1 == End)
-        OnItem(std::string_view());
+        OnItem(std::string_view("", 0));
       ++P;
       SkipSeparators();
     }
