@@ -15,10 +15,13 @@ namespace {
 constexpr std::array<char, 27> MarkList = {'.', ',', '\'', ':', ';', '"', '\\', '/', '|', '!', '@', '#', '$', '%',
                                            '^', '&', '*',  '(', ')', '+', '_',  '=', '[', ']', '{', '}', '?'};
 
-constexpr std::array<bool, 256> MarkTable = [] {
-  std::array<bool, 256> Table{};
+// Every byte to itself, every mark to a space.
+constexpr std::array<char, 256> BlankTable = [] {
+  std::array<char, 256> Table{};
+  for (int I = 0; I < 256; ++I)
+    Table[static_cast<std::size_t>(I)] = static_cast<char>(I);
   for (const char Mark : MarkList)
-    Table[static_cast<unsigned char>(Mark)] = true;
+    Table[static_cast<unsigned char>(Mark)] = ' ';
   return Table;
 }();
 
@@ -39,8 +42,7 @@ void BlankMark(std::string& Buffer, char Mark) { std::replace(Buffer.begin(), Bu
 
 void BlankAllMarks(std::string& Buffer) {
   for (char& C : Buffer)
-    if (MarkTable[static_cast<unsigned char>(C)])
-      C = ' ';
+    C = BlankTable[static_cast<unsigned char>(C)];
 }
 
 void AppendTitleLine(std::string& Buffer, std::string_view Title) {
@@ -99,6 +101,7 @@ TCommonWordSet::TCommonWordSet(const TStringList& Entries) {
   }
   std::sort(Sorted.begin(), Sorted.end());
   for (auto& [Hash, Lower] : Sorted) {
+    FFilter |= std::uint64_t{1} << (Hash & 63);
     FHashes.push_back(Hash);
     FEntries.push_back(std::move(Lower));
   }
@@ -112,6 +115,8 @@ bool TCommonWordSet::Contains(std::string_view Word) const {
 }
 
 bool TCommonWordSet::ContainsLower(std::string_view LowerWord, std::uint64_t Hash) const {
+  if (!(FFilter >> (Hash & 63) & 1))
+    return false;
   auto It = std::lower_bound(FHashes.begin(), FHashes.end(), Hash);
   for (; It != FHashes.end() && *It == Hash; ++It)
     if (FEntries[static_cast<std::size_t>(It - FHashes.begin())] == LowerWord)
@@ -133,8 +138,7 @@ TWordCounter::TWordCounter(TKeywordRows& Rows, const TCommonWordSet& Common) : F
 }
 
 bool TWordCounter::SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const {
-  return Slot.Tag == static_cast<std::uint32_t>(Hash >> 32) && FRowHash[Slot.Row - 1] == Hash &&
-         FRows[Slot.Row - 1].Text == Text;
+  return Slot.Tag == static_cast<std::uint32_t>(Hash >> 32) && FRows[Slot.Row - 1].Text == Text;
 }
 
 // Puts Row in the table, or at the end of the chain of the rows with its text.

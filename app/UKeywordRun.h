@@ -62,6 +62,7 @@ public:
 private:
   std::vector<std::uint64_t> FHashes; // sorted; FEntries in the same order
   std::vector<std::string> FEntries;  // lowered
+  std::uint64_t FFilter = 0;          // bit (hash % 64) set for each entry: most words stop here
 };
 
 // Counts words into existing rows, as the run does: each word not in Common is lower-cased and
