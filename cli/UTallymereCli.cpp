@@ -17,9 +17,8 @@
 #include <memory>
 #include <optional>
 
-#ifdef TALLYMERE_WITH_NET
-#include "HttpFetch.h"
-#include <QCoreApplication>
+#ifdef TALLYMERE_FETCH_MODULE
+#include <dlfcn.h>
 #endif
 
 namespace UTallymereCli {
@@ -117,17 +116,30 @@ TOptions ParseArgs(const std::vector<std::string>& Args) {
   return Options;
 }
 
+#ifdef TALLYMERE_FETCH_MODULE
+using TFetch = bool (*)(const char*, std::size_t, std::string*);
+
+// The fetch module beside the program, or where the build put it.
+TFetch LoadFetchModule() {
+  std::vector<std::string> Candidates;
+  std::error_code Ec;
+  const auto Self = std::filesystem::read_symlink("/proc/self/exe", Ec);
+  if (!Ec)
+    Candidates.push_back((Self.parent_path() / TALLYMERE_FETCH_MODULE_NAME).string());
+  Candidates.push_back(TALLYMERE_FETCH_MODULE);
+  for (const auto& Path : Candidates)
+    if (void* Module = dlopen(Path.c_str(), RTLD_NOW | RTLD_LOCAL))
+      if (void* Symbol = dlsym(Module, "TallymereCliFetch"))
+        return reinterpret_cast<TFetch>(Symbol);
+  return nullptr;
+}
+#endif
+
 std::string LoadUrl(const std::string& Url) {
-#ifdef TALLYMERE_WITH_NET
-  std::unique_ptr<QCoreApplication> App;
-  if (!QCoreApplication::instance()) {
-    static int Argc = 1;
-    static char Name[] = "tallymere-cli";
-    static char* Argv[] = {Name, nullptr};
-    App = std::make_unique<QCoreApplication>(Argc, Argv);
-  }
-  if (auto Body = UHttpFetch::FetchBlocking(Url))
-    return UPageLoad::BufferFromBody(*Body);
+#ifdef TALLYMERE_FETCH_MODULE
+  static const TFetch Fetch = LoadFetchModule();
+  if (std::string Body; Fetch && Fetch(Url.data(), Url.size(), &Body))
+    return UPageLoad::BufferFromBody(Body);
 #else
   (void)Url;
 #endif
