@@ -21,6 +21,13 @@ int main(int Argc, char** Argv) {
     return 1;
   }
   std::string Page;
+  if (std::fseek(In, 0, SEEK_END) == 0) {
+    const long Size = std::ftell(In);
+    std::rewind(In);
+    if (Size > 0)
+      Page.resize(static_cast<std::size_t>(Size));
+    Page.resize(std::fread(Page.data(), 1, Page.size(), In));
+  }
   char Buffer[1 << 16];
   for (std::size_t Got; (Got = std::fread(Buffer, 1, sizeof Buffer, In)) > 0;)
     Page.append(Buffer, Got);

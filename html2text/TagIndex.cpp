@@ -1,511 +1,293 @@
 // Tallymere: the two tag loops of the HTML-to-text conversion, without rescanning the text.
 //
 // A tag text runs from a "<" through the first ">" after it, so every copy of it ends at a ">"
-// and holds no other ">". Cut the text after each ">" into stretches: a copy of a tag is the
-// tail of a stretch, and a stretch holds at most one copy. Cut each stretch again before each
-// "<" into segments: a stretch ends with a given tag (letter case ignored) exactly when its last
-// segments equal the tag's segments. So the stretches sit in a trie keyed by their segments read
-// from the end, and the stretches ending with a tag are the subtree of the tag's node. The trie
-// is built lazily: a stretch moves one level down only when a tag's path passes its node.
-// Removing a copy of a tag joins what is left of its stretch to the next stretch; the joined
-// stretch keeps the next stretch's place in the trie and may now move further down.
+// and holds no other ">": cut the text after each ">" into stretches, and a copy of a tag is the
+// tail of one stretch. Pass k of a loop removes tag k from the tail of every stretch that ends
+// with it and joins what is left to the next stretch. Text left of the loop's first "<" never
+// changes again, so the passes can be replayed lazily, left to right: a stretch is brought from
+// the pass it has seen to the pass asked for by finding the earliest later tag that is its tail.
+// Tags are kept in a trie keyed by their "<"-separated segments read from the end, each node
+// knowing the latest pass defined below it, so that a lookup walks only as deep as it can match.
 #include "TagIndex.h"
 
 #include "AnsiCase.h"
 
 #include <algorithm>
-#include <cassert>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
-#include <random>
+#include <deque>
+#include <optional>
+#include <string_view>
+#include <unordered_map>
 #include <vector>
-
-#if defined(_MSC_VER)
-#include <intrin.h>
-#endif
 
 namespace TagIndex {
 
 namespace {
 
-// Segments compare by a polynomial hash modulo the prime 2^61 - 1 with a base drawn per process,
-// together with their length; two different segments agree with chance below 2^-50.
-constexpr std::uint64_t Mod = (std::uint64_t{1} << 61) - 1;
+using TPass = std::int32_t;
 
-std::uint64_t MulMod(std::uint64_t A, std::uint64_t B) {
-#if defined(_MSC_VER)
-  std::uint64_t High;
-  const std::uint64_t Low = _umul128(A, B, &High);
-  const std::uint64_t R = (Low & Mod) + ((Low >> 61) | (High << 3));
-#else
-  __extension__ typedef unsigned __int128 TWide;
-  const TWide P = static_cast<TWide>(A) * B;
-  const std::uint64_t R = (static_cast<std::uint64_t>(P) & Mod) + static_cast<std::uint64_t>(P >> 61);
-#endif
-  return R >= Mod ? R - Mod : R;
-}
-
-std::uint64_t AddMod(std::uint64_t A, std::uint64_t B) {
-  const std::uint64_t R = A + B;
-  return R >= Mod ? R - Mod : R;
-}
-
-std::uint64_t PowMod(std::uint64_t Base, std::uint64_t Exp) {
-  std::uint64_t R = 1;
-  for (; Exp; Exp >>= 1, Base = MulMod(Base, Base))
-    if (Exp & 1)
-      R = MulMod(R, Base);
-  return R;
-}
-
-std::uint64_t HashBase() {
-  static const std::uint64_t Base = [] {
-    std::random_device Device;
-    const std::uint64_t Drawn = (std::uint64_t{Device()} << 32) ^ Device();
-    return (Drawn % (Mod - (1u << 20))) + (1u << 16);
-  }();
-  return Base;
-}
-
-constexpr std::int32_t None = -1;
-constexpr char Paragraph[] = "\r\n\r\n";
-
-enum class TKind : std::uint8_t { Start, Open, Close };
-enum class TWhere : std::uint8_t { Nowhere, Bucket, Complete };
-
-// Bytes that follow a token up to the next one: a chain of pieces of the text or of CR LF CR LF.
-struct TPiece {
-  std::size_t Start; // SIZE_MAX: the paragraph break
-  std::size_t Len;
-  std::int32_t Next;
-};
-constexpr std::size_t Inserted = SIZE_MAX;
-
-struct TToken {
-  std::int32_t Prev = None, Next = None;
-  std::int32_t Head = None, Tail = None;
-  std::uint64_t Len = 0;
-  std::uint64_t Hash = 0, Pow = 1; // valid when Hashed
-  TKind Kind = TKind::Start;
-  bool Live = true, Hashed = false;
-  char First = 0; // first byte that follows, when Len > 0
-  // For a ">" token, the stretch that it ends; for any ">" or the start, the stretch whose
-  // next segment to look at lies before this token, if that stretch reached it.
-  std::int32_t Node = None, Cursor = None, ListPrev = None, ListNext = None, Waiting = None;
-  TWhere Where = TWhere::Nowhere;
+struct TNodeKey {
+  std::int32_t Parent;
+  std::string_view Segment;
 };
 
-struct TNode {
-  std::int32_t FirstChild = None, NextSibling = None;
-  std::int32_t Bucket = None, Complete = None; // stretches not yet moved down; stretches with no more segments
-  bool Dead = false;
+struct TNodeKeyHash {
+  std::size_t operator()(const TNodeKey& Key) const noexcept {
+    std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Key.Parent);
+    for (const char C : Key.Segment)
+      H = (H ^ AnsiCase::Upper[static_cast<std::uint8_t>(C)]) * 0x100000001B3ull;
+    return static_cast<std::size_t>(H ^ (H >> 29));
+  }
 };
 
-struct TSlot {
-  std::uint64_t Hash, Len;
-  std::int32_t Parent, Child;
+struct TNodeKeyEqual {
+  bool operator()(const TNodeKey& A, const TNodeKey& B) const noexcept {
+    if (A.Parent != B.Parent || A.Segment.size() != B.Segment.size())
+      return false;
+    for (std::size_t I = 0; I < A.Segment.size(); ++I)
+      if (AnsiCase::Upper[static_cast<std::uint8_t>(A.Segment[I])] !=
+          AnsiCase::Upper[static_cast<std::uint8_t>(B.Segment[I])])
+        return false;
+    return true;
+  }
 };
 
-class TTagLoop {
+// Text with the positions of its "<", kept up to date as it is cut and extended, so that a
+// lookup finds the segments of a stretch's tail without searching the text again.
+struct TBuffer {
+  std::string Text;
+  std::vector<std::size_t> Lt;
+
+  void Append(std::string_view More) {
+    const std::size_t Base = Text.size();
+    Text += More;
+    for (std::size_t At = More.find('<'); At != std::string_view::npos; At = More.find('<', At + 1))
+      Lt.push_back(Base + At);
+  }
+  void Truncate(std::size_t Size) {
+    Text.resize(Size);
+    while (!Lt.empty() && Lt.back() >= Size)
+      Lt.pop_back();
+  }
+};
+
+// The tags of one loop, letter case ignored, with the passes in which each was the loop's tag.
+class TTagTrie {
 public:
-  TTagLoop(const std::string& Text, bool Replace);
-  void Run();
-  void Result(std::string& Out) const;
-  void Emit(std::string& Out) const;
+  TTagTrie() : FNodes(1) {}
+
+  // Tag is "<" segment "<" segment ... ">".
+  void Define(std::string_view Tag, TPass Pass) {
+    std::int32_t Node = 0;
+    FNodes[0].Latest = Pass;
+    std::size_t End = Tag.size();
+    while (End > 0) {
+      const std::size_t Lt = Tag.rfind('<', End - 1);
+      const std::string_view Segment = Tag.substr(Lt + 1, End - Lt - 1);
+      auto It = FChildren.find(TNodeKey{Node, Segment});
+      if (It == FChildren.end()) {
+        const std::string& Stored = FSegments.emplace_back(Segment);
+        It = FChildren.emplace(TNodeKey{Node, Stored}, static_cast<std::int32_t>(FNodes.size())).first;
+        FNodes.emplace_back();
+      }
+      Node = It->second;
+      FNodes[Node].Latest = Pass;
+      End = Lt;
+    }
+    FNodes[Node].Passes.push_back(Pass);
+  }
+
+  struct TMatch {
+    TPass Pass;
+    std::size_t At;
+  };
+
+  // The earliest pass in (After, Limit] whose tag is the tail of Text[From, end), and where that
+  // tail begins.
+  std::optional<TMatch> Earliest(const TBuffer& Buf, std::size_t From, TPass After, TPass Limit) const {
+    std::optional<TMatch> Best;
+    if (After >= Limit || FNodes[0].Latest <= After)
+      return Best;
+    const std::string_view Text = Buf.Text;
+    std::int32_t Node = 0;
+    std::size_t End = Text.size();
+    for (auto Lt = Buf.Lt.rbegin(); Lt != Buf.Lt.rend() && *Lt >= From; ++Lt) {
+      const auto It = FChildren.find(TNodeKey{Node, Text.substr(*Lt + 1, End - *Lt - 1)});
+      if (It == FChildren.end())
+        break;
+      Node = It->second;
+      const TNodeData& Data = FNodes[Node];
+      if (Data.Latest <= After)
+        break;
+      const auto Next = std::upper_bound(Data.Passes.begin(), Data.Passes.end(), After);
+      if (Next != Data.Passes.end() && *Next <= Limit && (!Best || *Next < Best->Pass))
+        Best = TMatch{*Next, *Lt};
+      End = *Lt;
+    }
+    return Best;
+  }
 
 private:
-  const std::string& FText;
-  const bool FReplace; // paragraph tags become CR LF CR LF; other tags are deleted
-  const std::uint64_t FBase = HashBase();
-  std::uint64_t FBreakHash = 0, FBreakPow = 1;
-  std::vector<TToken> FTokens;
-  std::vector<TPiece> FPieces;
-  std::vector<TNode> FNodes;
-  std::vector<TSlot> FSlots;
-  std::size_t FSlotsUsed = 0;
-  std::int64_t FLowerParagraphs = 0; // exact "<p" still in the text
-  std::vector<std::int32_t> FPath, FMatched, FStack;
-
-  bool IsBoundary(std::int32_t T) const { return FTokens[T].Kind != TKind::Open; }
-  void EnsureHash(std::int32_t T);
-  void ListAdd(std::int32_t S, std::int32_t Node, TWhere Where);
-  void ListRemove(std::int32_t S);
-  void SetCursor(std::int32_t S, std::int32_t Cursor);
-  std::size_t SlotOf(std::int32_t Parent, std::uint64_t Hash, std::uint64_t Len) const;
-  std::int32_t Child(std::int32_t Parent, std::int32_t Segment, bool Create);
-  void Grow();
-  void PushDown(std::int32_t Node);
-  void Detach(std::int32_t S);
-  void Collect(std::int32_t Node);
-  void RemoveCopy(std::int32_t Open, std::int32_t Close);
-  void RemoveAll(std::int32_t Open, std::int32_t Close);
-  std::int32_t CloseAfter(std::int32_t Open) const;
+  struct TNodeData {
+    TPass Latest = 0;             // latest pass defined in this subtree
+    std::vector<TPass> Passes;    // passes whose tag ends here, ascending
+  };
+  std::vector<TNodeData> FNodes;
+  std::deque<std::string> FSegments;
+  std::unordered_map<TNodeKey, std::int32_t, TNodeKeyHash, TNodeKeyEqual> FChildren;
 };
 
-TTagLoop::TTagLoop(const std::string& Text, bool Replace) : FText(Text), FReplace(Replace) {
-  for (const char C : std::string_view(Paragraph)) {
-    FBreakHash = AddMod(MulMod(FBreakHash, FBase), static_cast<std::uint8_t>(C));
-    FBreakPow = MulMod(FBreakPow, FBase);
-  }
-  const std::size_t Size = Text.size();
-  const auto Marks = static_cast<std::size_t>(std::count(Text.begin(), Text.end(), '<') +
-                                             std::count(Text.begin(), Text.end(), '>'));
-  FTokens.reserve(Marks + 1);
-  FPieces.reserve(Marks + 1 + (Replace ? Marks : 0));
-  FTokens.emplace_back();
-  std::size_t From = 0;
-  auto Close = [&](std::size_t End) {
-    TToken& T = FTokens.back();
-    T.Head = T.Tail = static_cast<std::int32_t>(FPieces.size());
-    FPieces.push_back({From, End - From, None});
-    T.Len = End - From;
-    T.First = T.Len ? Text[From] : 0;
-  };
-  const char* Data = Text.data();
-  for (std::size_t I = 0; I < Size; ++I) {
-    const char C = Data[I];
-    if (C != '<' && C != '>')
-      continue;
-    Close(I);
-    const auto Index = static_cast<std::int32_t>(FTokens.size());
-    TToken& T = FTokens.emplace_back();
-    T.Kind = C == '<' ? TKind::Open : TKind::Close;
-    T.Prev = Index - 1;
-    FTokens[Index - 1].Next = Index;
-    From = I + 1;
-  }
-  Close(Size);
+enum class TLoop { DeleteTags, ParagraphTags };
 
-  FNodes.emplace_back(); // the root
-  FSlots.assign(1024, TSlot{0, 0, None, None});
-  for (std::int32_t T = 0; T < static_cast<std::int32_t>(FTokens.size()); ++T) {
-    TToken& Token = FTokens[T];
-    if (Token.Kind == TKind::Open && Token.Len && Token.First == 'p')
-      ++FLowerParagraphs;
-    if (Token.Kind != TKind::Close)
-      continue;
-    Token.Node = 0;
-    SetCursor(T, Token.Prev);
-    ListAdd(T, 0, IsBoundary(Token.Prev) ? TWhere::Complete : TWhere::Bucket);
-  }
-}
+// A stretch still to be brought forward: a piece of the source, or text brought forward before.
+struct TPiece {
+  std::string Owned;
+  std::string_view Source;
+  TPass Pass; // the last pass this text has seen
+  std::string_view Text() const { return Owned.empty() ? Source : std::string_view(Owned); }
+};
 
-void TTagLoop::EnsureHash(std::int32_t T) {
-  TToken& Token = FTokens[T];
-  if (Token.Hashed)
-    return;
-  std::uint64_t H = 0;
-  for (std::int32_t P = Token.Head; P != None; P = FPieces[P].Next) {
-    const TPiece& Piece = FPieces[P];
-    const char* Bytes = Piece.Start == Inserted ? Paragraph : FText.data() + Piece.Start;
-    for (std::size_t I = 0; I < Piece.Len; ++I)
-      H = AddMod(MulMod(H, FBase), AnsiCase::Upper[static_cast<std::uint8_t>(Bytes[I])]);
-  }
-  Token.Hash = H;
-  Token.Pow = PowMod(FBase, Token.Len);
-  Token.Hashed = true;
-}
+class TLoopRunner {
+public:
+  TLoopRunner(std::string_view Source, TLoop Loop) : FSource(Source), FLoop(Loop) {}
 
-void TTagLoop::ListAdd(std::int32_t S, std::int32_t Node, TWhere Where) {
-  TToken& Stretch = FTokens[S];
-  std::int32_t& Head = Where == TWhere::Bucket ? FNodes[Node].Bucket : FNodes[Node].Complete;
-  Stretch.Node = Node;
-  Stretch.Where = Where;
-  Stretch.ListPrev = None;
-  Stretch.ListNext = Head;
-  if (Head != None)
-    FTokens[Head].ListPrev = S;
-  Head = S;
-}
-
-void TTagLoop::ListRemove(std::int32_t S) {
-  TToken& Stretch = FTokens[S];
-  if (Stretch.Where == TWhere::Nowhere)
-    return;
-  if (Stretch.ListPrev != None)
-    FTokens[Stretch.ListPrev].ListNext = Stretch.ListNext;
-  else
-    (Stretch.Where == TWhere::Bucket ? FNodes[Stretch.Node].Bucket : FNodes[Stretch.Node].Complete) =
-        Stretch.ListNext;
-  if (Stretch.ListNext != None)
-    FTokens[Stretch.ListNext].ListPrev = Stretch.ListPrev;
-  Stretch.Where = TWhere::Nowhere;
-}
-
-// A stretch whose cursor reaches a boundary registers there, so that the boundary's removal
-// can hand the stretch the segments that join it.
-void TTagLoop::SetCursor(std::int32_t S, std::int32_t Cursor) {
-  FTokens[S].Cursor = Cursor;
-  if (IsBoundary(Cursor))
-    FTokens[Cursor].Waiting = S;
-}
-
-std::size_t TTagLoop::SlotOf(std::int32_t Parent, std::uint64_t Hash, std::uint64_t Len) const {
-  std::uint64_t K = Hash ^ (Len * 0x9E3779B97F4A7C15ull) ^ (static_cast<std::uint64_t>(Parent) << 32);
-  K ^= K >> 29;
-  K *= 0xBF58476D1CE4E5B9ull;
-  K ^= K >> 32;
-  return static_cast<std::size_t>(K) & (FSlots.size() - 1);
-}
-
-void TTagLoop::Grow() {
-  std::vector<TSlot> Old(FSlots.size() * 2, TSlot{0, 0, None, None});
-  Old.swap(FSlots);
-  for (const TSlot& Slot : Old) {
-    if (Slot.Child == None)
-      continue;
-    std::size_t I = SlotOf(Slot.Parent, Slot.Hash, Slot.Len);
-    while (FSlots[I].Child != None)
-      I = (I + 1) & (FSlots.size() - 1);
-    FSlots[I] = Slot;
-  }
-}
-
-// The child of Parent for the segment after token Segment; a dead child counts as absent.
-std::int32_t TTagLoop::Child(std::int32_t Parent, std::int32_t Segment, bool Create) {
-  EnsureHash(Segment);
-  const std::uint64_t Hash = FTokens[Segment].Hash, Len = FTokens[Segment].Len;
-  std::size_t I = SlotOf(Parent, Hash, Len);
-  for (; FSlots[I].Child != None; I = (I + 1) & (FSlots.size() - 1)) {
-    TSlot& Slot = FSlots[I];
-    if (Slot.Parent != Parent || Slot.Hash != Hash || Slot.Len != Len)
-      continue;
-    if (!FNodes[Slot.Child].Dead)
-      return Slot.Child;
-    if (!Create)
-      return None;
-    break;
-  }
-  if (!Create)
-    return None;
-  const auto Node = static_cast<std::int32_t>(FNodes.size());
-  FNodes.emplace_back();
-  FNodes[Node].NextSibling = FNodes[Parent].FirstChild;
-  FNodes[Parent].FirstChild = Node;
-  const bool Fresh = FSlots[I].Child == None;
-  FSlots[I] = TSlot{Hash, Len, Parent, Node};
-  if (Fresh && ++FSlotsUsed * 2 > FSlots.size())
-    Grow();
-  return Node;
-}
-
-void TTagLoop::PushDown(std::int32_t Node) {
-  while (FNodes[Node].Bucket != None) {
-    const std::int32_t S = FNodes[Node].Bucket;
-    ListRemove(S);
-    const std::int32_t Cursor = FTokens[S].Cursor;
-    if (IsBoundary(Cursor)) {
-      ListAdd(S, Node, TWhere::Complete);
-      continue;
+  // The text after the loop. The output buffer also holds the stretch being worked on, at its
+  // end, so that text is copied once on its way from the source to the result.
+  std::string Run() {
+    TBuffer Out;
+    Out.Text.reserve(FSource.size() + FSource.size() / 16);
+    bool Ended = false;
+    while (auto Piece = Pull()) {
+      Out.Lt.clear(); // no lookup reaches back into finished text
+      const std::size_t Base = Out.Text.size();
+      Out.Append(Piece->Text());
+      Advance(Out, Base, Piece->Pass, FPass);
+      if (!Ended)
+        Ended = !Step(Out, Base);
     }
-    const std::int32_t Down = Child(Node, Cursor, true);
-    SetCursor(S, FTokens[Cursor].Prev);
-    ListAdd(S, Down, TWhere::Bucket);
+    return std::move(Out.Text);
   }
-}
 
-// Takes a stretch out of the trie for good: its tail is about to go.
-void TTagLoop::Detach(std::int32_t S) {
-  ListRemove(S);
-  const std::int32_t Cursor = FTokens[S].Cursor;
-  if (IsBoundary(Cursor) && FTokens[Cursor].Waiting == S)
-    FTokens[Cursor].Waiting = None;
-}
+private:
+  // Takes the stretch Buf[Base, end), which has seen every pass so far, through new passes while
+  // it is the loop's first stretch that holds a tag. Returns false once the loop has ended.
+  bool Step(TBuffer& Buf, std::size_t Base) {
+    while (true) {
+      const std::string_view Stretch = std::string_view(Buf.Text).substr(Base);
+      const std::size_t Start = TagStart(Stretch);
+      if (Start == std::string_view::npos)
+        return true; // final text: no tag can begin in it
+      // What stands before the first tag is final as well; keep it out of later searches.
+      Base += Start;
+      const std::string_view Tagged = Stretch.substr(Start);
+      if (FLoop == TLoop::ParagraphTags && Tagged.find("<p") == std::string_view::npos && !LowerPAhead())
+        return false;
+      if (Tagged.back() != '>')
+        return false; // the first tag never closes: no pass can change anything any more
+      ++FPass;
+      FTags.Define(Tagged, FPass);
+      Advance(Buf, Base, FPass - 1, FPass);
+    }
+  }
 
-// Takes every stretch out of Node's subtree into FMatched; the nodes below Node die.
-void TTagLoop::Collect(std::int32_t Node) {
-  FMatched.clear();
-  FStack.assign(1, Node);
-  while (!FStack.empty()) {
-    const std::int32_t N = FStack.back();
-    FStack.pop_back();
-    for (std::int32_t* Head : {&FNodes[N].Bucket, &FNodes[N].Complete})
-      while (*Head != None) {
-        const std::int32_t S = *Head;
-        Detach(S);
-        FMatched.push_back(S);
+  std::size_t TagStart(std::string_view Text) const {
+    if (FLoop == TLoop::DeleteTags)
+      return Text.find('<');
+    for (std::size_t At = Text.find('<'); At != std::string_view::npos; At = Text.find('<', At + 1))
+      if (At + 1 < Text.size() && (Text[At + 1] == 'p' || Text[At + 1] == 'P'))
+        return At;
+    return std::string_view::npos;
+  }
+
+  // Brings the stretch Buf[Base, end), which has seen the passes up to After, through the passes
+  // up to Limit, with whatever joins it. Joins go rightwards only, so a stack of open stretches
+  // over the one buffer replays them.
+  void Advance(TBuffer& Buf, std::size_t Base, TPass After, TPass Limit) {
+    FOpen.clear();
+    FOpen.push_back({Base, After, Limit});
+    while (!FOpen.empty()) {
+      auto& Top = FOpen.back();
+      const auto Match = FTags.Earliest(Buf, Top.From, Top.After, Top.Limit);
+      if (!Match) {
+        FOpen.pop_back();
+        continue;
       }
-    for (std::int32_t C = FNodes[N].FirstChild; C != None; C = FNodes[C].NextSibling) {
-      FNodes[C].Dead = true;
-      FStack.push_back(C);
+      Buf.Truncate(Match->At);
+      if (FLoop == TLoop::ParagraphTags)
+        Buf.Append("\r\n\r\n");
+      Top.After = Match->Pass;
+      if (auto Next = Pull()) {
+        FOpen.push_back({Buf.Text.size(), Next->Pass, Match->Pass});
+        Buf.Append(Next->Text());
+      }
     }
   }
-  FNodes[Node].FirstChild = None;
-}
 
-// Removes the tokens Open..Close, one copy of the tag, and joins what follows Close to what
-// precedes Open (with CR LF CR LF between when replacing).
-void TTagLoop::RemoveCopy(std::int32_t Open, std::int32_t Close) {
-  for (std::int32_t T = Open;; T = FTokens[T].Next) {
-    TToken& Token = FTokens[T];
-    Token.Live = false;
-    if (Token.Kind == TKind::Open && Token.Len && Token.First == 'p')
-      --FLowerParagraphs;
-    if (T == Close)
-      break;
-  }
-  const std::int32_t Before = FTokens[Open].Prev, After = FTokens[Close].Next;
-  TToken& Left = FTokens[Before];
-  TToken& Right = FTokens[Close];
-  Left.Next = After;
-  if (After != None)
-    FTokens[After].Prev = Before;
-
-  std::uint64_t AddHash = 0, AddPow = 1, AddLen = 0;
-  if (FReplace) {
-    const auto Piece = static_cast<std::int32_t>(FPieces.size());
-    FPieces.push_back({Inserted, 4, Right.Head});
-    Right.Head = Piece;
-    AddHash = FBreakHash;
-    AddPow = FBreakPow;
-    AddLen = 4;
-  }
-  if (Left.Hashed) {
-    EnsureHash(Close);
-    AddHash = AddMod(MulMod(AddHash, Right.Pow), Right.Hash);
-    AddPow = MulMod(AddPow, Right.Pow);
-    Left.Hash = AddMod(MulMod(Left.Hash, AddPow), AddHash);
-    Left.Pow = MulMod(Left.Pow, AddPow);
-  }
-  if (!Left.Len)
-    Left.First = FReplace ? '\r' : Right.First;
-  Left.Len += AddLen + Right.Len;
-  FPieces[Left.Tail].Next = Right.Head;
-  Left.Tail = Right.Tail;
-
-  // The stretch after Close now reaches back into what precedes Open.
-  const std::int32_t Next = Right.Waiting;
-  if (Next != None) {
-    SetCursor(Next, Before);
-    if (!IsBoundary(Before) && FTokens[Next].Where == TWhere::Complete) {
-      const std::int32_t Node = FTokens[Next].Node;
-      ListRemove(Next);
-      ListAdd(Next, Node, TWhere::Bucket);
-    }
-  }
-}
-
-// One pass of the loop: every copy of the tag Open..Close, letter case ignored, goes.
-void TTagLoop::RemoveAll(std::int32_t Open, std::int32_t Close) {
-  FPath.clear();
-  for (std::int32_t T = FTokens[Close].Prev;; T = FTokens[T].Prev) {
-    FPath.push_back(T);
-    if (T == Open)
-      break;
-  }
-  std::int32_t Node = 0;
-  for (const std::int32_t Segment : FPath) {
-    PushDown(Node);
-    Node = Child(Node, Segment, false);
-    if (Node == None)
-      break;
-  }
-  if (Node != None)
-    Collect(Node);
-  else
-    FMatched.clear();
-  std::sort(FMatched.begin(), FMatched.end());
-  const std::size_t Segments = FPath.size();
-  for (const std::int32_t S : FMatched) {
-    std::int32_t First = S;
-    for (std::size_t I = 0; I < Segments; ++I)
-      First = FTokens[First].Prev;
-    RemoveCopy(First, S);
-  }
-}
-
-std::int32_t TTagLoop::CloseAfter(std::int32_t Open) const {
-  std::int32_t T = FTokens[Open].Next;
-  while (T != None && FTokens[T].Kind != TKind::Close)
-    T = FTokens[T].Next;
-  return T;
-}
-
-void TTagLoop::Run() {
-  // The first "<" (or "<p" in either case) only moves forward: none is ever created.
-  std::int32_t First = 0;
-  const auto End = static_cast<std::int32_t>(FTokens.size());
-  while (true) {
-    if (FReplace && FLowerParagraphs == 0)
-      return;
-    while (First < End) {
-      const TToken& T = FTokens[First];
-      if (T.Live && T.Kind == TKind::Open && (!FReplace || (T.Len && (T.First == 'p' || T.First == 'P'))))
+  // Whether a "<p" still stands right of the current stretch after the current pass. What is
+  // brought forward to find out is kept, at that pass, for the stretches to come.
+  bool LowerPAhead() {
+    std::vector<TPiece> Ahead;
+    bool Found = false;
+    while (!Found) {
+      auto Piece = Pull();
+      if (!Piece)
         break;
-      ++First;
+      TBuffer Buf;
+      Buf.Append(Piece->Text());
+      Advance(Buf, 0, Piece->Pass, FPass);
+      Found = Buf.Text.find("<p") != std::string::npos;
+      Ahead.push_back({std::move(Buf.Text), {}, FPass});
     }
-    if (First == End)
-      return;
-    const std::int32_t Close = CloseAfter(First);
-    if (Close == None)
-      return; // the first tag never closes: the rest stays
-    RemoveAll(First, Close);
-    assert(!FTokens[Close].Live && "the tag's own stretch ends with the tag");
-    if (FTokens[Close].Live) { // unreachable; still, the loop must make progress
-      Detach(Close);
-      RemoveCopy(First, Close);
-    }
+    for (auto It = Ahead.rbegin(); It != Ahead.rend(); ++It)
+      FAhead.push_front(std::move(*It));
+    return Found;
   }
-}
 
-// The text as the loop left it. Deleting only ever moves bytes towards the front, so without
-// paragraph breaks the text is rewritten in place.
-void TTagLoop::Result(std::string& Out) const {
-  if (FReplace) {
-    std::string Fresh;
-    Fresh.reserve(FText.size() + FText.size() / 4);
-    Emit(Fresh);
-    Out = std::move(Fresh);
-    return;
-  }
-  std::size_t Dst = 0;
-  char* Data = Out.data();
-  for (std::int32_t T = 0; T != None; T = FTokens[T].Next) {
-    const TToken& Token = FTokens[T];
-    if (Token.Kind != TKind::Start)
-      Data[Dst++] = Token.Kind == TKind::Open ? '<' : '>';
-    for (std::int32_t P = Token.Head; P != None; P = FPieces[P].Next) {
-      const TPiece& Piece = FPieces[P];
-      if (Dst != Piece.Start)
-        std::memmove(Data + Dst, Data + Piece.Start, Piece.Len);
-      Dst += Piece.Len;
+  // The next stretch to the right: one brought forward before, or the next of the source.
+  std::optional<TPiece> Pull() {
+    if (!FAhead.empty()) {
+      TPiece Piece = std::move(FAhead.front());
+      FAhead.pop_front();
+      return Piece;
     }
+    if (FAt >= FSource.size())
+      return std::nullopt;
+    const std::size_t Gt = FSource.find('>', FAt);
+    const std::size_t End = Gt == std::string_view::npos ? FSource.size() : Gt + 1;
+    TPiece Piece{{}, FSource.substr(FAt, End - FAt), 0};
+    FAt = End;
+    return Piece;
   }
-  Out.resize(Dst);
-}
 
-void TTagLoop::Emit(std::string& Out) const {
-  for (std::int32_t T = 0; T != None; T = FTokens[T].Next) {
-    const TToken& Token = FTokens[T];
-    if (Token.Kind != TKind::Start)
-      Out += Token.Kind == TKind::Open ? '<' : '>';
-    for (std::int32_t P = Token.Head; P != None; P = FPieces[P].Next) {
-      const TPiece& Piece = FPieces[P];
-      if (Piece.Start == Inserted)
-        Out.append(Paragraph, 4);
-      else
-        Out.append(FText, Piece.Start, Piece.Len);
-    }
-  }
-}
+  struct TOpenStretch {
+    std::size_t From;
+    TPass After;
+    TPass Limit;
+  };
+
+  std::string_view FSource;
+  std::size_t FAt = 0;
+  TLoop FLoop;
+  TPass FPass = 0;
+  TTagTrie FTags;
+  std::deque<TPiece> FAhead;
+  std::vector<TOpenStretch> FOpen;
+};
 
 } // namespace
 
 void ReplaceParagraphTags(std::string& Text) {
   if (Text.find("<p") == std::string::npos)
     return;
-  TTagLoop Loop(Text, true);
-  Loop.Run();
-  Loop.Result(Text);
+  Text = TLoopRunner(Text, TLoop::ParagraphTags).Run();
 }
 
 void DeleteTags(std::string& Text) {
   if (Text.find('<') == std::string::npos)
     return;
-  TTagLoop Loop(Text, false);
-  Loop.Run();
-  Loop.Result(Text);
+  Text = TLoopRunner(Text, TLoop::DeleteTags).Run();
 }
 
 } // namespace TagIndex
