@@ -29,8 +29,10 @@ THttpFetch::THttpFetch(QObject* Parent) : QObject(Parent) {
   FManager.setProxy(QNetworkProxy::NoProxy);
   FConnectTimer.setSingleShot(true);
   FSilenceTimer.setSingleShot(true);
+  FTotalTimer.setSingleShot(true);
   connect(&FConnectTimer, &QTimer::timeout, this, [this] { Fail(QStringLiteral("no connection in time")); });
   connect(&FSilenceTimer, &QTimer::timeout, this, [this] { Fail(QStringLiteral("no reply in time")); });
+  connect(&FTotalTimer, &QTimer::timeout, this, [this] { Fail(QStringLiteral("reply not complete in time")); });
 }
 
 THttpFetch::~THttpFetch() { Drop(); }
@@ -64,6 +66,7 @@ bool THttpFetch::Start(const std::string& Url) {
   connect(FReply, &QNetworkReply::readyRead, this, &THttpFetch::OnReadyRead);
   connect(FReply, &QNetworkReply::finished, this, &THttpFetch::OnReplyFinished);
   FConnectTimer.start(FBounds.Connect);
+  FTotalTimer.start(FBounds.Total);
   return true;
 }
 
@@ -131,6 +134,7 @@ void THttpFetch::Fail(const QString& Reason) {
 void THttpFetch::Drop() {
   FConnectTimer.stop();
   FSilenceTimer.stop();
+  FTotalTimer.stop();
   if (QNetworkReply* Reply = FReply) {
     FReply = nullptr;
     Reply->disconnect(this);

@@ -20,7 +20,8 @@ class QNetworkReply;
 // for the life of the process (one jar shared by every fetcher), follows no redirection and
 // verifies certificates. Every failure (a text that is not an http:// or https:// URL, no
 // connection within Bounds.Connect, a reply other than 2xx, a redirection, a bad certificate,
-// Bounds.Silence without a byte after the request went out, a body over Bounds.MaxBody) ends
+// Bounds.Silence without a byte after the request went out, no whole reply within Bounds.Total,
+// a body over Bounds.MaxBody) ends
 // in one OnFailed; a page in one OnFetched. Both come after Start has returned.
 class THttpFetch : public QObject {
   Q_OBJECT
@@ -57,6 +58,7 @@ private:
   QPointer<QNetworkReply> FReply;
   QTimer FConnectTimer;
   QTimer FSilenceTimer;
+  QTimer FTotalTimer;
   UFetchRules::TFetchBounds FBounds;
   std::optional<QList<QSslCertificate>> FCaCertificates;
   std::string FBody;

@@ -14,7 +14,8 @@ TStringList DefaultCommonWords();
 // Folder / "common.dat"; the window passes its executable's folder.
 std::filesystem::path CommonWordsPath(const std::filesystem::path& Folder);
 
-// Replaces Words by the lines of File (cut at CR LF, CR or LF; a NUL byte ends the text) and
+// Replaces Words by the lines of File (cut at CR LF, CR or LF; a NUL byte ends the text; a file
+// that opens with a UTF-16 byte order mark is read as UTF-8) and
 // returns true; a missing file leaves Words alone and returns false. A file that exists but
 // cannot be read throws EFOpenError "Cannot open file "%s". %s", Words unchanged.
 bool LoadFromFile(const std::filesystem::path& File, TStringList& Words,

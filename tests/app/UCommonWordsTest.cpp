@@ -38,7 +38,11 @@ INSTANTIATE_TEST_SUITE_P(
                     TLoadCase{"EmptyLinesBetween", "a\r\n\r\n\nb\r\n", {"a", "", "", "b"}},
                     TLoadCase{"NulEndsTheText", std::string("a\r\nb\0c\r\nd\r\n", 11), {"a", "b"}},
                     TLoadCase{"EntriesKeptAsTheyAre", "The\r\n the \r\nthe\r\n\xE9t\xE9\r\n",
-                              {"The", " the ", "the", "\xE9t\xE9"}}));
+                              {"The", " the ", "the", "\xE9t\xE9"}},
+                    TLoadCase{"Utf16LittleEndianReadAsUtf8", std::string("\xFF\xFEt\0h\0e\0\r\0\n\0\xE9\0t\0", 16),
+                              {"the", "\xC3\xA9t"}},
+                    TLoadCase{"Utf16BigEndianReadAsUtf8", std::string("\xFE\xFF\0a\0\r\0\n\xD8\x3D\xDE\x00", 12),
+                              {"a", "\xF0\x9F\x98\x80"}}));
 
 TEST(CommonWords, AMissingFileKeepsTheList) {
   TTempDir Dir;
