@@ -13,6 +13,15 @@ namespace FuzzSupport {
 inline constexpr std::size_t TimedMaxSize = 65536;
 inline constexpr double SlowLimitSeconds = 0.2;
 
+// FUZZ_SLOW_LIMIT (seconds) overrides the limit, to fuzz on past a slow input already reported.
+inline double SlowLimit() {
+  static const double Limit = [] {
+    const char* Text = std::getenv("FUZZ_SLOW_LIMIT");
+    return Text ? std::atof(Text) : SlowLimitSeconds;
+  }();
+  return Limit;
+}
+
 [[noreturn]] inline void Fail(const char* What, const char* File, int Line) {
   std::fprintf(stderr, "FUZZ CHECK FAILED: %s (%s:%d)\n", What, File, Line);
   std::abort();
@@ -33,15 +42,15 @@ template <class F> void Timed(const char* What, std::size_t Size, F&& Call) {
     return;
   }
   double Best = 1e9;
-  for (int Attempt = 0; Attempt < 2 && Best > SlowLimitSeconds; ++Attempt) {
+  for (int Attempt = 0; Attempt < 2 && Best > SlowLimit(); ++Attempt) {
     const double Start = ThreadSeconds();
     Call();
     const double Took = ThreadSeconds() - Start;
     Best = Took < Best ? Took : Best;
   }
-  if (Best > SlowLimitSeconds) {
+  if (Best > SlowLimit()) {
     std::fprintf(stderr, "SLOW INPUT: %s took %.3f s of CPU on %zu bytes (limit %.1f s)\n", What, Best, Size,
-                 SlowLimitSeconds);
+                 SlowLimit());
     std::abort();
   }
 }
