@@ -14,11 +14,11 @@ struct TFetchBounds {
   std::chrono::milliseconds Connect{120'000};
   // After the request has gone out: the longest time without any byte of the reply.
   std::chrono::milliseconds Silence{30'000};
+  // The largest body accepted.
+  std::uint64_t MaxBody = 256ull * 1024 * 1024;
   // From the start to the last byte: a server that drips a byte now and then never falls
   // silent, so the whole fetch is bounded too.
   std::chrono::milliseconds Total{600'000};
-  // The largest body accepted.
-  std::uint64_t MaxBody = 256ull * 1024 * 1024;
 };
 
 // True for text that starts with "http://" or "https://", the scheme in any case.
