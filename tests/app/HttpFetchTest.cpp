@@ -2,6 +2,8 @@
 #include "HttpFetch.h"
 #include "LoopbackServer.h"
 
+#include "QtTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -10,19 +12,6 @@
 
 namespace {
 
-class TQtEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    static int Argc = 1;
-    static char Name[] = "HttpFetchTest";
-    static char* Argv[] = {Name, nullptr};
-    FApp = std::make_unique<QCoreApplication>(Argc, Argv);
-  }
-  void TearDown() override { FApp.reset(); }
-
-private:
-  std::unique_ptr<QCoreApplication> FApp;
-};
 [[maybe_unused]] auto* const QtEnvironment = testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 struct TOutcome {

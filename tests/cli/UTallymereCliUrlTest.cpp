@@ -2,26 +2,14 @@
 #include "CliRun.h"
 #include "LoopbackServer.h"
 
+#include "QtTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
 
 namespace {
 
-// The server needs the application's event loop, which the command then shares.
-class TQtEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    static int Argc = 1;
-    static char Name[] = "UTallymereCliTest";
-    static char* Argv[] = {Name, nullptr};
-    FApp = std::make_unique<QCoreApplication>(Argc, Argv);
-  }
-  void TearDown() override { FApp.reset(); }
-
-private:
-  std::unique_ptr<QCoreApplication> FApp;
-};
 [[maybe_unused]] auto* const QtEnvironment = testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 TEST(CliUrl, AFetchedPageIsCountedAsReceived) {

@@ -1,6 +1,8 @@
 // Tallymere tests: fetch faults a real network gives: a server that drips, a reply cut off.
 #include "HttpFetch.h"
 
+#include "QtTestEnvironment.h"
+
 #include <gtest/gtest.h>
 
 #include <QCoreApplication>
@@ -12,19 +14,6 @@
 
 namespace {
 
-class TQtEnvironment : public testing::Environment {
-public:
-  void SetUp() override {
-    static int Argc = 1;
-    static char Name[] = "FetchFaultTest";
-    static char* Argv[] = {Name, nullptr};
-    FApp = std::make_unique<QCoreApplication>(Argc, Argv);
-  }
-  void TearDown() override { FApp.reset(); }
-
-private:
-  std::unique_ptr<QCoreApplication> FApp;
-};
 [[maybe_unused]] auto* const QtEnvironment = testing::AddGlobalTestEnvironment(new TQtEnvironment);
 
 // A server on 127.0.0.1 that answers a request's head with Head, then either drips one byte
