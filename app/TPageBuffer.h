@@ -13,7 +13,14 @@ public:
   explicit TPageBuffer(QWidget* Parent) : QWidget(Parent) {}
   std::string& Bytes() { return FBytes; }
   const std::string& Bytes() const { return FBytes; }
+  // Empties the buffer for a new page; the count tells a running handler that its page is gone.
+  void Clear() {
+    FBytes.clear();
+    ++FGeneration;
+  }
+  unsigned Generation() const noexcept { return FGeneration; }
 
 private:
   std::string FBytes;
+  unsigned FGeneration = 0;
 };

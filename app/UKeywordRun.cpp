@@ -40,6 +40,16 @@ std::span<const char> Marks() { return MarkList; }
 
 void BlankMark(std::string& Buffer, char Mark) { std::replace(Buffer.begin(), Buffer.end(), Mark, ' '); }
 
+void BlankMarks(std::string& Buffer, std::string_view Which) {
+  std::array<char, 256> Table;
+  for (std::size_t C = 0; C < Table.size(); ++C)
+    Table[C] = static_cast<char>(C);
+  for (const char Mark : Which)
+    Table[static_cast<unsigned char>(Mark)] = ' ';
+  for (char& C : Buffer)
+    C = Table[static_cast<unsigned char>(C)];
+}
+
 void BlankAllMarks(std::string& Buffer) {
   for (char& C : Buffer)
     C = BlankTable[static_cast<unsigned char>(C)];

@@ -27,6 +27,8 @@ std::span<const char> Marks();
 
 // Every occurrence of Mark in Buffer becomes one space.
 void BlankMark(std::string& Buffer, char Mark);
+// Every mark of Which in one pass; the same buffer as BlankMark for each of them in turn.
+void BlankMarks(std::string& Buffer, std::string_view Which);
 // All marks at once; the same buffer as BlankMark for every mark in turn.
 void BlankAllMarks(std::string& Buffer);
 

@@ -317,7 +317,7 @@ UFileIO::TFileOps& TForm1::FileOps() const {
 // ---- Page loading ----
 
 void TForm1::Button3Click(QObject*) {
-  Memo1->Bytes().clear();
+  Memo1->Clear();
   FResults->Clear();
   qxHTMLParser1.HTML().Clear();
   if (RadioButton1->isChecked())
@@ -456,12 +456,21 @@ void TForm1::Button5Click(QObject*) {
   } Restore{this};
   if (Button4->text() == HideOptionsCaption)
     Button4->click();
+  // Other handlers may run between the marks, a load among them: the run goes on with the buffer
+  // as it then is. Only a new page can observe the marks, so they are blanked together at the end,
+  // those taken since the page last changed, in one pass over the buffer instead of one per mark.
+  std::string Pending;
+  unsigned Page = Memo1->Generation();
   for (const char Mark : UKeywordRun::Marks()) {
-    // Other handlers may run here, a load among them: the run goes on with the buffer as it then is.
     QCoreApplication::processEvents();
     SetProgress(FProgress + 3);
-    UKeywordRun::BlankMark(Memo1->Bytes(), Mark);
+    if (Memo1->Generation() != Page) {
+      Page = Memo1->Generation();
+      Pending.clear();
+    }
+    Pending += Mark;
   }
+  UKeywordRun::BlankMarks(Memo1->Bytes(), Pending);
   Unit1::PageText.clear();
   TStringList Common;
   for (auto& Word : CommonWords())

@@ -84,6 +84,11 @@ TEST(KeywordRun, BlankingGivesTheBufferOfReplacingTheFirstOccurrenceUntilNoneIsL
   BlankAllMarks(All);
   EXPECT_EQ(All, Step);
   EXPECT_EQ(All.size(), Sample.size());
+  std::string Some = Sample, SomeStep = Sample;
+  for (const char Mark : std::string_view("/.'"))
+    BlankMark(SomeStep, Mark);
+  BlankMarks(Some, "/.'");
+  EXPECT_EQ(Some, SomeStep);
 }
 
 TEST(KeywordRun, TitleLineFollowsTheCrLfRule) {
