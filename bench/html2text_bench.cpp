@@ -14,28 +14,16 @@
 #include <string>
 #include <vector>
 
+#include "BenchCorpus.h"
+
 namespace fs = std::filesystem;
 
 namespace {
 
 constexpr std::size_t Megabyte = 1 << 20;
 
-std::vector<fs::path> BigPages() {
-  const char* Env = std::getenv("TALLYMERE_CORPUS");
-  const fs::path Dir = fs::path(Env && *Env ? Env : TALLYMERE_CORPUS_DIR) / "big";
-  std::vector<fs::path> Pages;
-  std::error_code Ec;
-  for (const auto& Entry : fs::directory_iterator(Dir, Ec))
-    if (Entry.is_regular_file())
-      Pages.push_back(Entry.path());
-  std::sort(Pages.begin(), Pages.end());
-  return Pages;
-}
-
-std::string ReadAll(const fs::path& Path) {
-  std::ifstream In(Path, std::ios::binary);
-  return {std::istreambuf_iterator<char>(In), std::istreambuf_iterator<char>()};
-}
+using BenchCorpus::BigPages;
+using BenchCorpus::ReadAll;
 
 std::string Repeat(const std::function<std::string(std::size_t)>& Piece) {
   std::string Out;
