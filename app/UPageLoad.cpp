@@ -1,6 +1,7 @@
 // Tallymere: a page's HTML brought into the page buffer, from a file or a fetched body, and its title.
 #include "UPageLoad.h"
 
+#include "UHeap.h"
 #include "qxHTMLParser.h"
 
 #include <cstring>
@@ -52,10 +53,16 @@ std::string BufferFromFileBytes(std::string_view Bytes) {
 }
 
 std::string LoadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops) {
+  std::error_code Error; // only a hint: the read below reports what is wrong with the file
+  if (const auto Size = std::filesystem::file_size(Path, Error); !Error)
+    UHeap::PrepareForPage(static_cast<std::size_t>(Size));
   return BufferFromFileBytes(UFileIO::ReadFileBytes(Path, Ops));
 }
 
-std::string BufferFromBody(std::string_view Body) { return std::string(CutAtNul(Body)); }
+std::string BufferFromBody(std::string_view Body) {
+  UHeap::PrepareForPage(Body.size());
+  return std::string(CutAtNul(Body));
+}
 
 std::string ParseTitle(TqxHTMLParser& Parser, std::string_view Buffer) {
   Parser.HTML().Clear();

@@ -7,6 +7,8 @@
 #define CONVERT UHTML2Text::HTML2Text
 #endif
 
+#include "UHeap.h"
+
 #include <cstdio>
 #include <string>
 
@@ -24,8 +26,10 @@ int main(int Argc, char** Argv) {
   if (std::fseek(In, 0, SEEK_END) == 0) {
     const long Size = std::ftell(In);
     std::rewind(In);
-    if (Size > 0)
+    if (Size > 0) {
+      UHeap::PrepareForPage(static_cast<std::size_t>(Size)); // as the programs do when they load a page
       Page.resize(static_cast<std::size_t>(Size));
+    }
     Page.resize(std::fread(Page.data(), 1, Page.size(), In));
   }
   char Buffer[1 << 16];

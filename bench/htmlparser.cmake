@@ -1,2 +1,2 @@
 tallymere_add_benchmark(bench_htmlparser SOURCES htmlparser_bench.cpp LIBS htmlparser)
-tallymere_add_bench_tool(parse_file SOURCES htmlparser_parse_file.cpp LIBS htmlparser)
+tallymere_add_bench_tool(parse_file SOURCES htmlparser_parse_file.cpp LIBS htmlparser tallymere_core)
