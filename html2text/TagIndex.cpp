@@ -19,7 +19,6 @@
 #include <deque>
 #include <optional>
 #include <string_view>
-#include <unordered_map>
 #include <vector>
 
 namespace TagIndex {
@@ -28,31 +27,48 @@ namespace {
 
 using TPass = std::int32_t;
 
-struct TNodeKey {
-  std::int32_t Parent;
-  std::string_view Segment;
-};
+// Eight bytes folded so that bytes equal with letter case ignored fold alike: a-z onto A-Z,
+// and every byte from 0x80 on loses bits 4-6, which covers its case pair and more. Only the
+// hash uses it; equality is decided byte by byte.
+inline std::uint64_t FoldWord(std::uint64_t Word) {
+  constexpr std::uint64_t Ones = 0x0101010101010101ull, High = 0x8080808080808080ull;
+  const std::uint64_t Low7 = Word & ~High;
+  const std::uint64_t Lower = (Low7 + Ones * (0x80 - 'a')) & ~(Low7 + Ones * (0x80 - 'z' - 1)) & ~Word & High;
+  Word -= Lower >> 2;
+  const std::uint64_t Hi = Word & High;
+  return Word & ~((Hi >> 1) | (Hi >> 2) | (Hi >> 3));
+}
 
-struct TNodeKeyHash {
-  std::size_t operator()(const TNodeKey& Key) const noexcept {
-    std::uint64_t H = 0x9E3779B97F4A7C15ull ^ static_cast<std::uint64_t>(Key.Parent);
-    for (const char C : Key.Segment)
-      H = (H ^ AnsiCase::Upper[static_cast<std::uint8_t>(C)]) * 0x100000001B3ull;
-    return static_cast<std::size_t>(H ^ (H >> 29));
+std::uint64_t SegmentHash(std::int32_t Parent, std::string_view Segment) {
+  constexpr std::uint64_t K = 0x9E3779B97F4A7C15ull;
+  std::uint64_t H = (static_cast<std::uint64_t>(Parent) << 32 | Segment.size()) * K;
+  const char* P = Segment.data();
+  std::size_t N = Segment.size();
+  for (; N >= 8; P += 8, N -= 8) {
+    std::uint64_t Word;
+    std::memcpy(&Word, P, 8);
+    H = (H ^ FoldWord(Word)) * K;
   }
-};
+  if (N > 0) {
+    std::uint64_t Word = 0;
+    std::memcpy(&Word, P, N);
+    H = (H ^ FoldWord(Word)) * K;
+  }
+  H ^= H >> 29;
+  H *= 0xD6E8FEB86659FD93ull;
+  return H ^ (H >> 32);
+}
 
-struct TNodeKeyEqual {
-  bool operator()(const TNodeKey& A, const TNodeKey& B) const noexcept {
-    if (A.Parent != B.Parent || A.Segment.size() != B.Segment.size())
-      return false;
-    for (std::size_t I = 0; I < A.Segment.size(); ++I)
-      if (AnsiCase::Upper[static_cast<std::uint8_t>(A.Segment[I])] !=
-          AnsiCase::Upper[static_cast<std::uint8_t>(B.Segment[I])])
-        return false;
+bool SameLetterCaseIgnored(std::string_view A, std::string_view B) {
+  if (A.size() != B.size())
+    return false;
+  if (std::memcmp(A.data(), B.data(), A.size()) == 0)
     return true;
-  }
-};
+  for (std::size_t I = 0; I < A.size(); ++I)
+    if (AnsiCase::Upper[static_cast<std::uint8_t>(A[I])] != AnsiCase::Upper[static_cast<std::uint8_t>(B[I])])
+      return false;
+  return true;
+}
 
 // Text with the positions of its "<", kept up to date as it is cut and extended, so that a
 // lookup finds the segments of a stretch's tail without searching the text again.
@@ -76,23 +92,28 @@ struct TBuffer {
 // The tags of one loop, letter case ignored, with the passes in which each was the loop's tag.
 class TTagTrie {
 public:
-  TTagTrie() : FNodes(1) {}
+  TTagTrie() : FNodes(1), FSlots(1024) {}
 
   // Tag is "<" segment "<" segment ... ">".
   void Define(std::string_view Tag, TPass Pass) {
     std::int32_t Node = 0;
     FNodes[0].Latest = Pass;
+    const std::string* Stored = nullptr; // the tag's own copy, made once the first node is new
     std::size_t End = Tag.size();
     while (End > 0) {
       const std::size_t Lt = Tag.rfind('<', End - 1);
-      const std::string_view Segment = Tag.substr(Lt + 1, End - Lt - 1);
-      auto It = FChildren.find(TNodeKey{Node, Segment});
-      if (It == FChildren.end()) {
-        const std::string& Stored = FSegments.emplace_back(Segment);
-        It = FChildren.emplace(TNodeKey{Node, Stored}, static_cast<std::int32_t>(FNodes.size())).first;
-        FNodes.emplace_back();
+      std::string_view Segment = Tag.substr(Lt + 1, End - Lt - 1);
+      if (Node == 0)
+        FRootLengths |= LengthBit(Segment.size());
+      const std::uint64_t Hash = SegmentHash(Node, Segment);
+      std::int32_t Child = Find(Node, Segment, Hash);
+      if (Child < 0) {
+        if (!Stored)
+          Stored = &FTags.emplace_back(Tag);
+        Segment = std::string_view(*Stored).substr(Lt + 1, Segment.size());
+        Child = Insert(Node, Segment, Hash);
       }
-      Node = It->second;
+      Node = Child;
       FNodes[Node].Latest = Pass;
       End = Lt;
     }
@@ -113,12 +134,14 @@ public:
     const std::string_view Text = Buf.Text;
     std::int32_t Node = 0;
     std::size_t End = Text.size();
+    if (Buf.Lt.empty() || !(FRootLengths & LengthBit(End - Buf.Lt.back() - 1)))
+      return Best; // most stretches end in a tag no pass took, which shows in its length alone
     for (auto Lt = Buf.Lt.rbegin(); Lt != Buf.Lt.rend() && *Lt >= From; ++Lt) {
-      const auto It = FChildren.find(TNodeKey{Node, Text.substr(*Lt + 1, End - *Lt - 1)});
-      if (It == FChildren.end())
+      const std::string_view Segment = Text.substr(*Lt + 1, End - *Lt - 1);
+      Node = Find(Node, Segment, SegmentHash(Node, Segment));
+      if (Node < 0)
         break;
-      Node = It->second;
-      const TNodeData& Data = FNodes[Node];
+      const TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
       if (Data.Latest <= After)
         break;
       const auto Next = std::upper_bound(Data.Passes.begin(), Data.Passes.end(), After);
@@ -131,12 +154,67 @@ public:
 
 private:
   struct TNodeData {
+    std::int32_t Parent = -1;
+    std::string_view Segment;     // letter case as first seen
+    std::uint64_t Hash = 0;
     TPass Latest = 0;             // latest pass defined in this subtree
     std::vector<TPass> Passes;    // passes whose tag ends here, ascending
   };
-  std::vector<TNodeData> FNodes;
-  std::deque<std::string> FSegments;
-  std::unordered_map<TNodeKey, std::int32_t, TNodeKeyHash, TNodeKeyEqual> FChildren;
+  // Open addressing, linear probing; a slot holds a node number plus one, 0 when empty.
+  struct TSlot {
+    std::uint32_t Node = 0;
+    std::uint32_t Check = 0; // the hash's upper half, to skip most unequal nodes unread
+  };
+
+  std::int32_t Find(std::int32_t Parent, std::string_view Segment, std::uint64_t Hash) const {
+    const std::size_t Mask = FSlots.size() - 1;
+    const auto Check = static_cast<std::uint32_t>(Hash >> 32);
+    for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
+      const TSlot Slot = FSlots[I];
+      if (Slot.Node == 0)
+        return -1;
+      if (Slot.Check != Check)
+        continue;
+      const TNodeData& Data = FNodes[Slot.Node - 1];
+      if (Data.Parent == Parent && SameLetterCaseIgnored(Data.Segment, Segment))
+        return static_cast<std::int32_t>(Slot.Node - 1);
+    }
+  }
+
+  std::int32_t Insert(std::int32_t Parent, std::string_view Segment, std::uint64_t Hash) {
+    const auto Node = static_cast<std::int32_t>(FNodes.size());
+    TNodeData& Data = FNodes.emplace_back();
+    Data.Parent = Parent;
+    Data.Segment = Segment;
+    Data.Hash = Hash;
+    if (2 * FNodes.size() > FSlots.size())
+      Rehash(2 * FSlots.size());
+    else
+      Place(Node);
+    return Node;
+  }
+
+  void Place(std::int32_t Node) {
+    const std::size_t Mask = FSlots.size() - 1;
+    const std::uint64_t Hash = FNodes[static_cast<std::size_t>(Node)].Hash;
+    std::size_t I = Hash & Mask;
+    while (FSlots[I].Node != 0)
+      I = (I + 1) & Mask;
+    FSlots[I] = {static_cast<std::uint32_t>(Node + 1), static_cast<std::uint32_t>(Hash >> 32)};
+  }
+
+  void Rehash(std::size_t Size) {
+    FSlots.assign(Size, {});
+    for (std::size_t Node = 1; Node < FNodes.size(); ++Node)
+      Place(static_cast<std::int32_t>(Node));
+  }
+
+  static std::uint64_t LengthBit(std::size_t Length) { return std::uint64_t{1} << std::min<std::size_t>(Length, 63); }
+
+  std::uint64_t FRootLengths = 0; // the lengths of the last segments of the tags, 63 for any longer
+  std::vector<TNodeData> FNodes; // node 0 is the root
+  std::vector<TSlot> FSlots;
+  std::deque<std::string> FTags; // the text every node's segment points into
 };
 
 enum class TLoop { DeleteTags, ParagraphTags };
