@@ -135,10 +135,16 @@ bool TCommonWordSet::ContainsLower(std::string_view LowerWord, std::uint64_t Has
 }
 
 TWordCounter::TWordCounter(TKeywordRows& Rows, const TCommonWordSet& Common) : FRows(Rows), FCommon(Common) {
+  const std::size_t CommonCount = FCommon.Entries().size();
   std::size_t Size = 1024;
-  while (Size < Rows.size() * 2)
+  while (Size < (Rows.size() + CommonCount) * 2)
     Size *= 2;
   FSlots.assign(Size, {});
+  for (std::uint32_t Entry = 0; Entry < CommonCount; ++Entry) {
+    const std::uint64_t Hash = FCommon.Hashes()[Entry];
+    if (Find(Hash, FCommon.Entries()[Entry]) == nullptr)
+      Place({CommonEntry + Entry, static_cast<std::uint32_t>(Hash >> 32)}, Hash);
+  }
   FNextSame.assign(Rows.size(), 0);
   FRowHash.reserve(Rows.size());
   for (std::uint32_t Row = 0; Row < Rows.size(); ++Row) {
@@ -147,42 +153,56 @@ TWordCounter::TWordCounter(TKeywordRows& Rows, const TCommonWordSet& Common) : F
   }
 }
 
-bool TWordCounter::SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const {
-  return Slot.Tag == static_cast<std::uint32_t>(Hash >> 32) && FRows[Slot.Row - 1].Text == Text;
+std::string_view TWordCounter::SlotText(const TSlot& Slot) const {
+  if (Slot.Row >= CommonEntry)
+    return FCommon.Entries()[Slot.Row - CommonEntry];
+  return FRows[Slot.Row - 1].Text;
 }
 
-// Puts Row in the table, or at the end of the chain of the rows with its text.
+bool TWordCounter::SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const {
+  return Slot.Tag == static_cast<std::uint32_t>(Hash >> 32) && SlotText(Slot) == Text;
+}
+
+TWordCounter::TSlot* TWordCounter::Find(std::uint64_t Hash, std::string_view Text) {
+  const std::size_t Mask = FSlots.size() - 1;
+  for (std::size_t I = Hash & Mask; FSlots[I].Row != 0; I = (I + 1) & Mask)
+    if (SameText(FSlots[I], Hash, Text))
+      return &FSlots[I];
+  return nullptr;
+}
+
+void TWordCounter::Place(const TSlot& Slot, std::uint64_t Hash) {
+  const std::size_t Mask = FSlots.size() - 1;
+  std::size_t I = Hash & Mask;
+  while (FSlots[I].Row != 0)
+    I = (I + 1) & Mask;
+  FSlots[I] = Slot;
+  ++FUsed;
+}
+
+// Puts Row in the table, or at the end of the chain of the rows with its text. A row whose
+// text is a common word is left out: no word will ever raise it.
 void TWordCounter::Insert(std::uint32_t Row) {
   const std::uint64_t Hash = FRowHash[Row];
-  const std::size_t Mask = FSlots.size() - 1;
-  for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
-    TSlot& Slot = FSlots[I];
-    if (Slot.Row == 0) {
-      Slot = {Row + 1, static_cast<std::uint32_t>(Hash >> 32)};
+  if (const TSlot* Same = Find(Hash, FRows[Row].Text)) {
+    if (Same->Row >= CommonEntry)
       return;
-    }
-    if (SameText(Slot, Hash, FRows[Row].Text)) {
-      std::uint32_t Tail = Slot.Row - 1;
-      while (FNextSame[Tail] != 0)
-        Tail = FNextSame[Tail] - 1;
-      FNextSame[Tail] = Row + 1;
-      return;
-    }
+    std::uint32_t Tail = Same->Row - 1;
+    while (FNextSame[Tail] != 0)
+      Tail = FNextSame[Tail] - 1;
+    FNextSame[Tail] = Row + 1;
+    return;
   }
+  Place({Row + 1, static_cast<std::uint32_t>(Hash >> 32)}, Hash);
 }
 
 void TWordCounter::Grow() {
   std::vector<TSlot> Old(FSlots.size() * 2);
   Old.swap(FSlots);
-  const std::size_t Mask = FSlots.size() - 1;
-  for (const TSlot& Slot : Old) {
-    if (Slot.Row == 0)
-      continue;
-    std::size_t I = FRowHash[Slot.Row - 1] & Mask;
-    while (FSlots[I].Row != 0)
-      I = (I + 1) & Mask;
-    FSlots[I] = Slot;
-  }
+  FUsed = 0;
+  for (const TSlot& Slot : Old)
+    if (Slot.Row != 0)
+      Place(Slot, Slot.Row >= CommonEntry ? FCommon.Hashes()[Slot.Row - CommonEntry] : FRowHash[Slot.Row - 1]);
 }
 
 bool TWordCounter::Add(std::string_view Word) {
@@ -193,24 +213,25 @@ bool TWordCounter::Add(std::string_view Word) {
     Lower = FLower;
   }
   const std::uint64_t Hash = HashWord(Lower);
-  if (FCommon.ContainsLower(Lower, Hash))
-    return false;
-  ++FCounted;
   const std::size_t Mask = FSlots.size() - 1;
   std::size_t I = Hash & Mask;
   for (; FSlots[I].Row != 0; I = (I + 1) & Mask) {
     if (SameText(FSlots[I], Hash, Lower)) {
+      if (FSlots[I].Row >= CommonEntry)
+        return false;
+      ++FCounted;
       for (std::uint32_t Row = FSlots[I].Row; Row != 0; Row = FNextSame[Row - 1])
         ++FRows[Row - 1].Count;
       return true;
     }
   }
+  ++FCounted;
   const auto Row = static_cast<std::uint32_t>(FRows.size());
   FRows.push_back({std::string(Lower), 1});
   FNextSame.push_back(0);
   FRowHash.push_back(Hash);
   FSlots[I] = {Row + 1, static_cast<std::uint32_t>(Hash >> 32)};
-  if (FRows.size() * 2 > FSlots.size())
+  if (++FUsed * 2 > FSlots.size())
     Grow();
   return true;
 }

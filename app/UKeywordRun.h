@@ -60,6 +60,9 @@ public:
   bool Contains(std::string_view Word) const;
   // For a word already lowered (A to Z) whose HashWord is Hash.
   bool ContainsLower(std::string_view LowerWord, std::uint64_t Hash) const;
+  // The entries, lowered, and their HashWord, in the same order.
+  const std::vector<std::string>& Entries() const noexcept { return FEntries; }
+  const std::vector<std::uint64_t>& Hashes() const noexcept { return FHashes; }
 
 private:
   std::vector<std::uint64_t> FHashes; // sorted; FEntries in the same order
@@ -80,11 +83,17 @@ public:
   std::size_t Counted() const noexcept { return FCounted; }
 
 private:
+  // The common words stand in the same table, so that one probe tells a common word from a
+  // counted one.
   struct TSlot {
-    std::uint32_t Row = 0; // row index + 1; 0 = empty
+    std::uint32_t Row = 0; // row index + 1, or CommonEntry + common entry index; 0 = empty
     std::uint32_t Tag = 0; // high half of the text's hash, checked before the text
   };
+  static constexpr std::uint32_t CommonEntry = std::uint32_t{1} << 31;
+  std::string_view SlotText(const TSlot& Slot) const;
   bool SameText(const TSlot& Slot, std::uint64_t Hash, std::string_view Text) const;
+  TSlot* Find(std::uint64_t Hash, std::string_view Text);
+  void Place(const TSlot& Slot, std::uint64_t Hash);
   void Insert(std::uint32_t Row);
   void Grow();
   TKeywordRows& FRows;
@@ -92,6 +101,7 @@ private:
   std::vector<TSlot> FSlots;            // only the first row of each text stands here
   std::vector<std::uint32_t> FNextSame; // per row: next row with the same text + 1, 0 = none
   std::vector<std::uint64_t> FRowHash;  // per row: HashWord of its text
+  std::size_t FUsed = 0;                // slots taken
   std::string FLower;
   std::size_t FCounted = 0;
 };

@@ -147,8 +147,9 @@ TEST(KeywordRun, IndexedCountingEqualsTheRowByRowSearchOnRealPages) {
     BlankAllMarks(Text);
     TStringList Words;
     Split(' ', Text, &Words);
-    // Rows left by an earlier run, two of them with equal text after an in-place edit.
-    const TKeywordRows Before{{Words[0], 3}, {"zz", 1}, {AsciiLower(Words[0]), 2}, {"zz", 4}, {"zz", 1}};
+    // Rows left by an earlier run, two of them with equal text after an in-place edit, and one
+    // edited into a common word, which no word may raise.
+    const TKeywordRows Before{{Words[0], 3}, {"zz", 1}, {AsciiLower(Words[0]), 2}, {"zz", 4}, {"zz", 1}, {"the", 7}};
     TKeywordRows Rows = Before;
     CountWords(Rows, Words, TCommonWordSet(Common));
     ASSERT_GT(Rows.size(), 600u) << "the page should make the index grow";
