@@ -5,6 +5,7 @@
 #include "TagIndex.h"
 #include "UVBasic.h"
 
+#include <bit>
 #include <cstddef>
 #include <cstdint>
 #include <cstring>
@@ -55,17 +56,48 @@ std::string_view KeepBody(std::string_view Text) {
   return Text;
 }
 
+// The high bit of each byte of V that is zero; exact, no carry from one byte into the next.
+inline std::uint64_t ZeroBytes(std::uint64_t V) {
+  constexpr std::uint64_t Low = 0x7F7F7F7F7F7F7F7Full, High = 0x8080808080808080ull;
+  return ~(((V & Low) + Low) | V) & High;
+}
+
 // Drops CR and LF, then squeezes every run of spaces to one, in place; one pass does both
 // because a dropped line break leaves its neighbours adjacent exactly as separate passes would.
+// Eight bytes with no line break and no second space in a row are copied as they stand; the
+// rest goes byte by byte, without branches, since which bytes go is data.
 void DropBreaksSqueezeSpaces(std::string& Text) {
-  char* Dst = Text.data();
-  char Last = 0;
-  for (const char C : Text) {
-    if (C == '\r' || C == '\n' || (C == ' ' && Last == ' '))
-      continue;
-    *Dst++ = C;
-    Last = C;
+  char* Dst = Text.data(); // never ahead of the byte being read, so always safe to write
+  const char* P = Text.data();
+  const char* const End = P + Text.size();
+  bool LastSpace = false; // whether the last byte kept is a space
+  auto Bytewise = [&](const char* To) {
+    for (; P < To; ++P) {
+      const char C = *P;
+      const bool Space = C == ' ', Break = (C == '\r') | (C == '\n');
+      *Dst = C;
+      Dst += !(Break | (Space & LastSpace));
+      LastSpace = Break ? LastSpace : Space;
+    }
+  };
+  if constexpr (std::endian::native == std::endian::little) {
+    constexpr std::uint64_t Ones = 0x0101010101010101ull;
+    while (End - P >= 8) {
+      std::uint64_t Word;
+      std::memcpy(&Word, P, 8);
+      const std::uint64_t Spaces = ZeroBytes(Word ^ (Ones * ' '));
+      const std::uint64_t Pairs = Spaces & ((Spaces << 8) | (LastSpace ? 0x80u : 0u));
+      if ((ZeroBytes(Word ^ (Ones * '\r')) | ZeroBytes(Word ^ (Ones * '\n')) | Pairs) == 0) {
+        std::memcpy(Dst, &Word, 8);
+        Dst += 8;
+        P += 8;
+        LastSpace = (Spaces >> 63) != 0;
+      } else {
+        Bytewise(P + 8);
+      }
+    }
   }
+  Bytewise(End);
   Text.resize(static_cast<std::size_t>(Dst - Text.data()));
 }
 
