@@ -1,6 +1,7 @@
 // Tallymere benchmarks: HTML-to-text conversion on the big pages and on hostile 1 MB inputs.
 #include "MarkupGenerator.h"
 #include "UHTML2Text.h"
+#include "UHeap.h"
 
 #include <benchmark/benchmark.h>
 
@@ -122,6 +123,10 @@ int main(int Argc, char** Argv) {
           ->Unit(benchmark::kMillisecond);
     }
   }
+  std::size_t Largest = 0;
+  for (const auto& Input : Inputs)
+    Largest = std::max(Largest, Input.second.size());
+  UHeap::PrepareForPage(Largest); // as the programs do when they load a page
   const std::string& Sample = Inputs[PageCount].second;
   benchmark::RegisterBenchmark("Linear/copy_1MB", CopyOnly, Sample)->Unit(benchmark::kMillisecond);
   benchmark::RegisterBenchmark("Linear/count_1MB", CountOnly, Sample)->Unit(benchmark::kMillisecond);

@@ -18,6 +18,8 @@
 #include <cstring>
 #include <deque>
 #include <optional>
+#include <string>
+#include <utility>
 #include <string_view>
 #include <vector>
 
@@ -90,6 +92,9 @@ struct TBuffer {
 };
 
 // The tags of one loop, letter case ignored, with the passes in which each was the loop's tag.
+// A node stands for a tail of a tag that begins at a "<"; only tails where a tag ends or two
+// tags part have nodes, so the edge to a node carries a label of one or more segments (text
+// from the node's "<" up to its parent's). A run of a million "<" in one tag is one edge.
 class TTagTrie {
 public:
   TTagTrie() : FNodes(1), FSlots(1024) {}
@@ -97,27 +102,45 @@ public:
   // Tag is "<" segment "<" segment ... ">".
   void Define(std::string_view Tag, TPass Pass) {
     std::int32_t Node = 0;
-    FNodes[0].Latest = Pass;
-    const std::string* Stored = nullptr; // the tag's own copy, made once the first node is new
-    std::size_t End = Tag.size();
-    while (End > 0) {
-      const std::size_t Lt = Tag.rfind('<', End - 1);
-      std::string_view Segment = Tag.substr(Lt + 1, End - Lt - 1);
-      if (Node == 0)
-        FRootLengths |= LengthBit(Segment.size());
-      const std::uint64_t Hash = SegmentHash(Node, Segment);
-      std::int32_t Child = Find(Node, Segment, Hash);
-      if (Child < 0) {
-        if (!Stored)
-          Stored = &FTags.emplace_back(Tag);
-        Segment = std::string_view(*Stored).substr(Lt + 1, Segment.size());
-        Child = Insert(Node, Segment, Hash);
+    std::size_t P = Tag.size(); // Tag[P, end) is what Node stands for
+    while (true) {
+      FNodes[static_cast<std::size_t>(Node)].Latest = Pass;
+      if (P == 0) {
+        AddPass(Node, Pass);
+        return;
       }
-      Node = Child;
-      FNodes[Node].Latest = Pass;
-      End = Lt;
+      const std::size_t Lt = Tag.rfind('<', P - 1);
+      const std::string_view Key = Tag.substr(Lt + 1, P - Lt - 1);
+      if (Node == 0)
+        FRootLengths |= LengthBit(Key.size());
+      const std::uint64_t Hash = SegmentHash(Node, Key);
+      TSlot* Slot = FindSlot(Node, Key, Hash);
+      if (!Slot) {
+        // The rest of the tag is new: one edge for all of it.
+        const std::int32_t Leaf = NewNode(Node, Store(Tag.substr(0, P)), Key.size(), Hash);
+        FNodes[static_cast<std::size_t>(Leaf)].Latest = Pass;
+        AddPass(Leaf, Pass);
+        return;
+      }
+      const auto Child = static_cast<std::int32_t>(Slot->Node - 1);
+      const std::string_view Label = LabelOf(Child);
+      // How many bytes of the label, from its end, the tag matches.
+      std::size_t Matched = 0;
+      const std::size_t Most = std::min(Label.size(), P);
+      while (Matched < Most && AnsiCase::Upper[static_cast<std::uint8_t>(Label[Label.size() - 1 - Matched])] ==
+                                   AnsiCase::Upper[static_cast<std::uint8_t>(Tag[P - 1 - Matched])])
+        ++Matched;
+      if (Matched == Label.size()) {
+        Node = Child;
+        P -= Label.size();
+        continue;
+      }
+      // Part the edge at the deepest "<" both share; the key segment and its "<" always match.
+      const std::size_t Split = Label.find('<', Label.size() - Matched);
+      const std::int32_t Middle = SplitEdge(Slot, Child, Split);
+      Node = Middle;
+      P -= Label.size() - Split;
     }
-    FNodes[Node].Passes.push_back(Pass);
   }
 
   struct TMatch {
@@ -132,22 +155,31 @@ public:
     if (After >= Limit || FNodes[0].Latest <= After)
       return Best;
     const std::string_view Text = Buf.Text;
-    std::int32_t Node = 0;
-    std::size_t End = Text.size();
-    if (Buf.Lt.empty() || !(FRootLengths & LengthBit(End - Buf.Lt.back() - 1)))
+    auto Next = Buf.Lt.end(); // one past the last "<" left of P
+    if (Next == Buf.Lt.begin() || *(Next - 1) < From)
+      return Best;
+    std::size_t P = Text.size();
+    if (!(FRootLengths & LengthBit(P - *(Next - 1) - 1)))
       return Best; // most stretches end in a tag no pass took, which shows in its length alone
-    for (auto Lt = Buf.Lt.rbegin(); Lt != Buf.Lt.rend() && *Lt >= From; ++Lt) {
-      const std::string_view Segment = Text.substr(*Lt + 1, End - *Lt - 1);
-      Node = Find(Node, Segment, SegmentHash(Node, Segment));
-      if (Node < 0)
+    std::int32_t Node = 0;
+    while (Next != Buf.Lt.begin() && *(Next - 1) >= From) {
+      const std::size_t Lt = *(Next - 1);
+      const std::string_view Key = Text.substr(Lt + 1, P - Lt - 1);
+      const TSlot* Slot = FindSlot(Node, Key, SegmentHash(Node, Key));
+      if (!Slot)
         break;
+      Node = static_cast<std::int32_t>(Slot->Node - 1);
       const TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
       if (Data.Latest <= After)
         break;
-      const auto Next = std::upper_bound(Data.Passes.begin(), Data.Passes.end(), After);
-      if (Next != Data.Passes.end() && *Next <= Limit && (!Best || *Next < Best->Pass))
-        Best = TMatch{*Next, *Lt};
-      End = *Lt;
+      // The key and its "<" matched; the rest of the label must stand left of them.
+      const std::size_t Rest = Data.LabelSize - Key.size() - 1;
+      if (Rest > Lt - From || !SameLetterCaseIgnored(Text.substr(Lt - Rest, Rest), LabelOf(Node).substr(0, Rest)))
+        break;
+      P = Lt - Rest;
+      if (const TPass Pass = NextPass(Data, After); Pass != 0 && Pass <= Limit && (!Best || Pass < Best->Pass))
+        Best = TMatch{Pass, P};
+      Next = Rest == 0 ? Next - 1 : std::lower_bound(Buf.Lt.begin(), Next, P);
     }
     return Best;
   }
@@ -155,10 +187,12 @@ public:
 private:
   struct TNodeData {
     std::int32_t Parent = -1;
-    std::string_view Segment;     // letter case as first seen
-    std::uint64_t Hash = 0;
-    TPass Latest = 0;             // latest pass defined in this subtree
-    std::vector<TPass> Passes;    // passes whose tag ends here, ascending
+    std::size_t LabelAt = 0;     // the label's offset in FText
+    std::size_t LabelSize = 0;   // "<" segment ... "<" key, up to the parent's "<"
+    std::size_t KeySize = 0;     // the label's last segment, by which the parent finds this node
+    TPass Latest = 0;            // latest pass defined in this subtree
+    TPass Pass = 0;              // the first pass whose tag ends here, 0 when none
+    std::int32_t MorePasses = -1; // index into FMorePasses when more passes end here
   };
   // Open addressing, linear probing; a slot holds a node number plus one, 0 when empty.
   struct TSlot {
@@ -166,37 +200,108 @@ private:
     std::uint32_t Check = 0; // the hash's upper half, to skip most unequal nodes unread
   };
 
-  std::int32_t Find(std::int32_t Parent, std::string_view Segment, std::uint64_t Hash) const {
+  static std::uint64_t LengthBit(std::size_t Length) { return std::uint64_t{1} << std::min<std::size_t>(Length, 63); }
+
+  std::string_view LabelOf(std::int32_t Node) const {
+    const TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
+    return std::string_view(FText).substr(Data.LabelAt, Data.LabelSize);
+  }
+
+  // The first pass after After whose tag ends at this node, 0 when none.
+  TPass NextPass(const TNodeData& Data, TPass After) const {
+    if (Data.Pass > After)
+      return Data.Pass;
+    if (Data.MorePasses < 0)
+      return 0;
+    const auto& More = FMorePasses[static_cast<std::size_t>(Data.MorePasses)];
+    const auto It = std::upper_bound(More.begin(), More.end(), After);
+    return It == More.end() ? 0 : *It;
+  }
+
+  void AddPass(std::int32_t Node, TPass Pass) {
+    TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
+    if (Data.Pass == 0) {
+      Data.Pass = Pass;
+      return;
+    }
+    if (Data.MorePasses < 0) {
+      Data.MorePasses = static_cast<std::int32_t>(FMorePasses.size());
+      FMorePasses.emplace_back();
+    }
+    FMorePasses[static_cast<std::size_t>(Data.MorePasses)].push_back(Pass);
+  }
+
+  std::size_t Store(std::string_view Label) {
+    const std::size_t At = FText.size();
+    FText += Label;
+    return At;
+  }
+
+  TSlot* FindSlot(std::int32_t Parent, std::string_view Key, std::uint64_t Hash) {
+    return const_cast<TSlot*>(std::as_const(*this).FindSlot(Parent, Key, Hash));
+  }
+  const TSlot* FindSlot(std::int32_t Parent, std::string_view Key, std::uint64_t Hash) const {
     const std::size_t Mask = FSlots.size() - 1;
     const auto Check = static_cast<std::uint32_t>(Hash >> 32);
     for (std::size_t I = Hash & Mask;; I = (I + 1) & Mask) {
-      const TSlot Slot = FSlots[I];
+      const TSlot& Slot = FSlots[I];
       if (Slot.Node == 0)
-        return -1;
+        return nullptr;
       if (Slot.Check != Check)
         continue;
       const TNodeData& Data = FNodes[Slot.Node - 1];
-      if (Data.Parent == Parent && SameLetterCaseIgnored(Data.Segment, Segment))
-        return static_cast<std::int32_t>(Slot.Node - 1);
+      if (Data.Parent == Parent && SameLetterCaseIgnored(KeyOf(Data), Key))
+        return &Slot;
     }
   }
 
-  std::int32_t Insert(std::int32_t Parent, std::string_view Segment, std::uint64_t Hash) {
+  std::string_view KeyOf(const TNodeData& Data) const {
+    return std::string_view(FText).substr(Data.LabelAt + Data.LabelSize - Data.KeySize, Data.KeySize);
+  }
+
+  std::int32_t NewNode(std::int32_t Parent, std::size_t LabelAt, std::size_t KeySize, std::uint64_t Hash) {
     const auto Node = static_cast<std::int32_t>(FNodes.size());
     TNodeData& Data = FNodes.emplace_back();
     Data.Parent = Parent;
-    Data.Segment = Segment;
-    Data.Hash = Hash;
-    if (2 * FNodes.size() > FSlots.size())
-      Rehash(2 * FSlots.size());
-    else
-      Place(Node);
+    Data.LabelAt = LabelAt;
+    Data.LabelSize = FText.size() - LabelAt;
+    Data.KeySize = KeySize;
+    Place(Node, Hash);
     return Node;
   }
 
-  void Place(std::int32_t Node) {
+  // Puts a node between Child and its parent, at offset Split (a "<") of Child's label; the
+  // new node takes Child's slot, and Child hangs below it by the segment before Split.
+  std::int32_t SplitEdge(TSlot* Slot, std::int32_t Child, std::size_t Split) {
+    const auto Middle = static_cast<std::int32_t>(FNodes.size());
+    TNodeData Lower = FNodes[static_cast<std::size_t>(Child)];
+    TNodeData& Upper = FNodes.emplace_back();
+    Upper.Parent = Lower.Parent;
+    Upper.LabelAt = Lower.LabelAt + Split;
+    Upper.LabelSize = Lower.LabelSize - Split;
+    Upper.KeySize = Lower.KeySize;
+    Upper.Latest = Lower.Latest;
+    Slot->Node = static_cast<std::uint32_t>(Middle + 1); // same parent, same key
+    const std::string_view Rest = std::string_view(FText).substr(Lower.LabelAt, Split);
+    const std::size_t Lt = Rest.rfind('<');
+    TNodeData& Moved = FNodes[static_cast<std::size_t>(Child)];
+    Moved.Parent = Middle;
+    Moved.LabelSize = Split;
+    Moved.KeySize = Rest.size() - Lt - 1;
+    Place(Child, SegmentHash(Middle, Rest.substr(Lt + 1)));
+    return Middle;
+  }
+
+  void Place(std::int32_t Node, std::uint64_t Hash) {
+    if (2 * (++FUsed) > FSlots.size()) {
+      Rehash(2 * FSlots.size());
+      return; // Rehash placed every node, this one included
+    }
+    PlaceOnly(Node, Hash);
+  }
+
+  void PlaceOnly(std::int32_t Node, std::uint64_t Hash) {
     const std::size_t Mask = FSlots.size() - 1;
-    const std::uint64_t Hash = FNodes[static_cast<std::size_t>(Node)].Hash;
     std::size_t I = Hash & Mask;
     while (FSlots[I].Node != 0)
       I = (I + 1) & Mask;
@@ -205,16 +310,18 @@ private:
 
   void Rehash(std::size_t Size) {
     FSlots.assign(Size, {});
-    for (std::size_t Node = 1; Node < FNodes.size(); ++Node)
-      Place(static_cast<std::int32_t>(Node));
+    for (std::size_t Node = 1; Node < FNodes.size(); ++Node) {
+      const TNodeData& Data = FNodes[Node];
+      PlaceOnly(static_cast<std::int32_t>(Node), SegmentHash(Data.Parent, KeyOf(Data)));
+    }
   }
 
-  static std::uint64_t LengthBit(std::size_t Length) { return std::uint64_t{1} << std::min<std::size_t>(Length, 63); }
-
-  std::uint64_t FRootLengths = 0; // the lengths of the last segments of the tags, 63 for any longer
-  std::vector<TNodeData> FNodes; // node 0 is the root
+  std::uint64_t FRootLengths = 0; // the lengths of the keys of the root's children, 63 for any longer
+  std::vector<TNodeData> FNodes;   // node 0 is the root
   std::vector<TSlot> FSlots;
-  std::deque<std::string> FTags; // the text every node's segment points into
+  std::size_t FUsed = 0;           // slots taken
+  std::string FText;               // every label's text
+  std::vector<std::vector<TPass>> FMorePasses;
 };
 
 enum class TLoop { DeleteTags, ParagraphTags };
