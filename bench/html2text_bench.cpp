@@ -1,4 +1,5 @@
 // Tallymere benchmarks: HTML-to-text conversion on the big pages and on hostile 1 MB inputs.
+#include "AnsiCase.h"
 #include "MarkupGenerator.h"
 #include "UHTML2Text.h"
 #include "UHeap.h"
@@ -71,21 +72,50 @@ void Convert(benchmark::State& State, const std::string& Html) {
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Html.size()));
 }
 
-// Converts and reports the time per conversion as a multiple of one copy of the same bytes.
-void ConvertBesideCopy(benchmark::State& State, const std::string& Html) {
+// One pass of the tag loop done plainly, byte by byte: every copy of "<b>" (letter case
+// ignored) deleted in one left-to-right scan. The literal conversion makes one such pass per
+// tag; a conversion that stays within a small multiple of it has not gone quadratic.
+std::string DeleteTagOnce(const std::string& Html) {
+  constexpr std::string_view Tag = "<B>";
+  std::string Out;
+  Out.reserve(Html.size());
+  for (std::size_t At = 0; At < Html.size();) {
+    bool Same = Html[At] == '<' && Html.size() - At >= Tag.size();
+    for (std::size_t I = 1; Same && I < Tag.size(); ++I)
+      Same = AnsiCase::Upper[static_cast<unsigned char>(Html[At + I])] == static_cast<unsigned char>(Tag[I]);
+    if (Same) {
+      At += Tag.size();
+    } else {
+      Out += Html[At];
+      ++At;
+    }
+  }
+  return Out;
+}
+
+template <class F> double SecondsPerCall(int Calls, F&& Call) {
   using Clock = std::chrono::steady_clock;
-  constexpr int Copies = 50;
-  const auto CopyStart = Clock::now();
-  for (int I = 0; I < Copies; ++I) {
+  const auto Start = Clock::now();
+  for (int I = 0; I < Calls; ++I)
+    Call();
+  return std::chrono::duration<double>(Clock::now() - Start).count() / Calls;
+}
+
+// Converts and reports the time per conversion as a multiple of one plain tag pass over the
+// same bytes (x_pass) and of one copy of them (x_copy).
+void ConvertBesidePass(benchmark::State& State, const std::string& Html) {
+  const double CopySeconds = SecondsPerCall(50, [&] {
     std::string Copy = Html;
     benchmark::DoNotOptimize(Copy.data());
-  }
-  const double CopySeconds = std::chrono::duration<double>(Clock::now() - CopyStart).count() / Copies;
+  });
+  const double PassSeconds = SecondsPerCall(20, [&] { benchmark::DoNotOptimize(DeleteTagOnce(Html)); });
+  using Clock = std::chrono::steady_clock;
   const auto Start = Clock::now();
   for (auto _ : State)
     benchmark::DoNotOptimize(UHTML2Text::HTML2Text(Html));
   const double Seconds = std::chrono::duration<double>(Clock::now() - Start).count() /
                          static_cast<double>(State.iterations());
+  State.counters["x_pass"] = Seconds / PassSeconds;
   State.counters["x_copy"] = Seconds / CopySeconds;
   State.SetBytesProcessed(static_cast<std::int64_t>(State.iterations() * Html.size()));
 }
@@ -119,7 +149,7 @@ int main(int Argc, char** Argv) {
       benchmark::RegisterBenchmark(("HTML2Text/" + Inputs[I].first).c_str(), Convert, Html)
           ->Unit(benchmark::kMillisecond);
     } else {
-      benchmark::RegisterBenchmark(("HTML2Text/hostile/" + Inputs[I].first).c_str(), ConvertBesideCopy, Html)
+      benchmark::RegisterBenchmark(("HTML2Text/hostile/" + Inputs[I].first).c_str(), ConvertBesidePass, Html)
           ->Unit(benchmark::kMillisecond);
     }
   }

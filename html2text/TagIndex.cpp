@@ -373,7 +373,8 @@ private:
         return false; // the first tag never closes: no pass can change anything any more
       ++FPass;
       FTags.Define(Tagged, FPass);
-      Advance(Buf, Base, FPass - 1, FPass);
+      // The new tag is the whole of what stands from Base on.
+      Advance(Buf, Base, FPass - 1, FPass, TTagTrie::TMatch{FPass, Base});
     }
   }
 
@@ -389,12 +390,14 @@ private:
   // Brings the stretch Buf[Base, end), which has seen the passes up to After, through the passes
   // up to Limit, with whatever joins it. Joins go rightwards only, so a stack of open stretches
   // over the one buffer replays them.
-  void Advance(TBuffer& Buf, std::size_t Base, TPass After, TPass Limit) {
+  // Known, when given, is the first match, which the caller already has.
+  void Advance(TBuffer& Buf, std::size_t Base, TPass After, TPass Limit,
+               std::optional<TTagTrie::TMatch> Known = std::nullopt) {
     FOpen.clear();
     FOpen.push_back({Base, After, Limit});
     while (!FOpen.empty()) {
       auto& Top = FOpen.back();
-      const auto Match = FTags.Earliest(Buf, Top.From, Top.After, Top.Limit);
+      const auto Match = Known ? std::exchange(Known, std::nullopt) : FTags.Earliest(Buf, Top.From, Top.After, Top.Limit);
       if (!Match) {
         FOpen.pop_back();
         continue;
