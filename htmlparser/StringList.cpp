@@ -10,9 +10,10 @@ void TStringList::SetText(std::string_view Text) {
     Text = Text.substr(0, Nul);
   const char* const Begin = Text.data();
   const char* const End = Begin + Text.size();
-  // Big pages have many lines: count the breaks once so the list never regrows, and look for
-  // CR and LF with one forward search each instead of testing every character for both.
-  FLines.reserve(static_cast<std::size_t>(std::count(Begin, End, '\n') + std::count(Begin, End, '\r')) + 1);
+  // Big pages have many lines: room for lines of 40 bytes on average spares most regrowing
+  // without a counting pass. CR and LF are looked for with one forward search each instead of
+  // testing every character for both.
+  FLines.reserve(Text.size() / 40 + 1);
   const auto Next = [End](const char* From, char C) {
     const void* Found = std::memchr(From, C, static_cast<std::size_t>(End - From));
     return Found ? static_cast<const char*>(Found) : End;
