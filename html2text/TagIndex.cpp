@@ -11,6 +11,7 @@
 #include "TagIndex.h"
 
 #include "AnsiCase.h"
+#include "ByteScan.h"
 
 #include <algorithm>
 #include <cstddef>
@@ -74,20 +75,33 @@ bool SameLetterCaseIgnored(std::string_view A, std::string_view B) {
 
 // Text with the positions of its "<", kept up to date as it is cut and extended, so that a
 // lookup finds the segments of a stretch's tail without searching the text again.
+// Stamp tells apart every state any buffer of the thread has been in, so that a lookup can be
+// remembered for as long as the text it was made on stands unchanged.
 struct TBuffer {
   std::string Text;
   std::vector<std::size_t> Lt;
+  std::uint64_t Stamp = NextStamp();
 
   void Append(std::string_view More) {
     const std::size_t Base = Text.size();
     Text += More;
-    for (std::size_t At = More.find('<'); At != std::string_view::npos; At = More.find('<', At + 1))
+    ByteScan::ForEach(More, '<', [&](std::size_t At) {
       Lt.push_back(Base + At);
+      return true;
+    });
+    Stamp = NextStamp();
   }
   void Truncate(std::size_t Size) {
     Text.resize(Size);
     while (!Lt.empty() && Lt.back() >= Size)
       Lt.pop_back();
+    Stamp = NextStamp();
+  }
+
+private:
+  static std::uint64_t NextStamp() {
+    static thread_local std::uint64_t Clock = 0;
+    return ++Clock;
   }
 };
 
@@ -101,6 +115,7 @@ public:
 
   // Tag is "<" segment "<" segment ... ">".
   void Define(std::string_view Tag, TPass Pass) {
+    ++FVersion;
     std::int32_t Node = 0;
     std::size_t P = Tag.size(); // Tag[P, end) is what Node stands for
     while (true) {
@@ -165,10 +180,20 @@ public:
     while (Next != Buf.Lt.begin() && *(Next - 1) >= From) {
       const std::size_t Lt = *(Next - 1);
       const std::string_view Key = Text.substr(Lt + 1, P - Lt - 1);
-      const TSlot* Slot = FindSlot(Node, Key, SegmentHash(Node, Key));
-      if (!Slot)
+      // A stretch is often looked at again, for other passes, before it changes: the first
+      // step from the root is remembered for the buffer's state and the trie's.
+      std::int32_t Child;
+      if (Node == 0 && FMemo.Stamp == Buf.Stamp && FMemo.Version == FVersion) {
+        Child = FMemo.Child;
+      } else {
+        const TSlot* Slot = FindSlot(Node, Key, SegmentHash(Node, Key));
+        Child = Slot ? static_cast<std::int32_t>(Slot->Node - 1) : -1;
+        if (Node == 0)
+          FMemo = {Buf.Stamp, FVersion, Child};
+      }
+      if (Child < 0)
         break;
-      Node = static_cast<std::int32_t>(Slot->Node - 1);
+      Node = Child;
       const TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
       if (Data.Latest <= After)
         break;
@@ -316,6 +341,13 @@ private:
     }
   }
 
+  struct TMemo {
+    std::uint64_t Stamp = 0; // the buffer's state; 0 never is one
+    std::uint64_t Version = 0;
+    std::int32_t Child = -1; // the root's child for the key at the buffer's end, -1 when none
+  };
+  mutable TMemo FMemo;
+  std::uint64_t FVersion = 1; // raised whenever a tag is defined
   std::uint64_t FRootLengths = 0; // the lengths of the keys of the root's children, 63 for any longer
   std::vector<TNodeData> FNodes;   // node 0 is the root
   std::vector<TSlot> FSlots;
@@ -344,7 +376,14 @@ public:
     TBuffer Out;
     Out.Text.reserve(FSource.size() + FSource.size() / 16);
     bool Ended = false;
-    while (auto Piece = Pull()) {
+    while (true) {
+      if (const std::string_view Inert = PullInert(); !Inert.empty()) {
+        Out.Text += Inert;
+        continue;
+      }
+      auto Piece = Pull();
+      if (!Piece)
+        break;
       Out.Lt.clear(); // no lookup reaches back into finished text
       const std::size_t Base = Out.Text.size();
       Out.Append(Piece->Text());
@@ -433,6 +472,31 @@ private:
     return Found;
   }
 
+  // For the paragraph loop, the stretches of the source up to the one that holds the next "<p"
+  // or "<P", all in one piece, when the next stretch is among them. Every paragraph tag begins
+  // so, and nothing is pending to the left of a stretch pulled here, so no pass can change them.
+  std::string_view PullInert() {
+    if (FLoop != TLoop::ParagraphTags || !FAhead.empty() || FAt >= FSource.size())
+      return {};
+    if (FNextP == Unknown || FNextP < FAt) {
+      FNextP = FSource.size();
+      ByteScan::ForEach(FSource.substr(FAt), '<', [&](std::size_t At) {
+        const std::size_t Next = FAt + At + 1;
+        if (Next < FSource.size() && (FSource[Next] == 'p' || FSource[Next] == 'P')) {
+          FNextP = Next - 1;
+          return false;
+        }
+        return true;
+      });
+    }
+    const std::size_t Gt = FSource.substr(FAt, FNextP - FAt).rfind('>');
+    if (Gt == std::string_view::npos)
+      return {};
+    const std::string_view Inert = FSource.substr(FAt, Gt + 1);
+    FAt += Gt + 1;
+    return Inert;
+  }
+
   // The next stretch to the right: one brought forward before, or the next of the source.
   std::optional<TPiece> Pull() {
     if (!FAhead.empty()) {
@@ -457,6 +521,8 @@ private:
 
   std::string_view FSource;
   std::size_t FAt = 0;
+  static constexpr std::size_t Unknown = static_cast<std::size_t>(-1);
+  std::size_t FNextP = Unknown; // where the next "<p" or "<P" at or after FAt begins, once looked for
   TLoop FLoop;
   TPass FPass = 0;
   TTagTrie FTags;

@@ -2,6 +2,7 @@
 #include "UHTML2Text.h"
 
 #include "AnsiCase.h"
+#include "ByteScan.h"
 #include "TagIndex.h"
 #include "UVBasic.h"
 
@@ -28,17 +29,14 @@ bool AsciiCaseIgnoredAt(std::string_view Text, std::size_t Pos, std::string_view
 
 // First position of UpperPattern (which begins with a non-letter) at or after From, or npos.
 std::size_t FindAsciiCaseIgnored(std::string_view Text, std::size_t From, std::string_view UpperPattern) {
-  const char First = UpperPattern[0];
-  while (From < Text.size()) {
-    const void* Hit = std::memchr(Text.data() + From, First, Text.size() - From);
-    if (!Hit)
-      return std::string_view::npos;
-    const std::size_t Pos = static_cast<std::size_t>(static_cast<const char*>(Hit) - Text.data());
-    if (AsciiCaseIgnoredAt(Text, Pos, UpperPattern))
-      return Pos;
-    From = Pos + 1;
-  }
-  return std::string_view::npos;
+  std::size_t Found = std::string_view::npos;
+  ByteScan::ForEach(Text.substr(From), UpperPattern[0], [&](std::size_t At) {
+    if (!AsciiCaseIgnoredAt(Text, From + At, UpperPattern))
+      return true;
+    Found = From + At;
+    return false;
+  });
+  return Found;
 }
 
 // From the first "<body" on, past that tag's ">", and up to "</body>".
@@ -114,7 +112,7 @@ void BreakTags(std::string& Text) {
     std::memcpy(Text.data() + Dst, Bytes.data(), Bytes.size());
     Dst += Bytes.size();
   };
-  for (std::size_t Lt = Text.find('<'); Lt != std::string::npos; Lt = Text.find('<', Lt + 1)) {
+  ByteScan::ForEach(Text, '<', [&](std::size_t Lt) {
     if (AsciiCaseIgnoredAt(Text, Lt, "<BR>")) {
       Keep(Lt);
       Put("\r\n");
@@ -124,7 +122,8 @@ void BreakTags(std::string& Text) {
       Put("\r\n\r\n");
       From = Lt + 6;
     }
-  }
+    return true;
+  });
   Keep(Text.size());
   Text.resize(Dst);
 }
