@@ -52,11 +52,15 @@ std::string BufferFromFileBytes(std::string_view Bytes) {
   return Buffer;
 }
 
-std::string LoadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops) {
+std::string ReadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops) {
   std::error_code Error; // only a hint: the read below reports what is wrong with the file
   if (const auto Size = std::filesystem::file_size(Path, Error); !Error)
     UHeap::PrepareForPage(static_cast<std::size_t>(Size));
-  return BufferFromFileBytes(UFileIO::ReadFileBytes(Path, Ops));
+  return UFileIO::ReadFileBytes(Path, Ops);
+}
+
+std::string LoadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops) {
+  return BufferFromFileBytes(ReadPageFile(Path, Ops));
 }
 
 std::string BufferFromBody(std::string_view Body) {

@@ -21,6 +21,9 @@ std::string BufferFromFileBytes(std::string_view Bytes);
 // Reads the file into a page buffer; throws EFOpenError "Cannot open file "%s". %s" (Path as given:
 // the window passes the dialog's full path).
 std::string LoadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops = UFileIO::DefaultFileOps());
+// The file's bytes as they stand, read as LoadPageFile reads them; BufferFromFileBytes of them is
+// LoadPageFile's buffer. The parser cuts both into the same lines.
+std::string ReadPageFile(const std::filesystem::path& Path, UFileIO::TFileOps& Ops = UFileIO::DefaultFileOps());
 
 // A fetched body as the page buffer holds it: cut at the first NUL byte, otherwise as received.
 std::string BufferFromBody(std::string_view Body);

@@ -14,6 +14,7 @@
 
 #include <charconv>
 #include <filesystem>
+#include <future>
 #include <memory>
 #include <optional>
 
@@ -135,26 +136,38 @@ TFetch LoadFetchModule() {
 }
 #endif
 
+// The body as it came.
 std::string LoadUrl(const std::string& Url) {
 #ifdef TALLYMERE_FETCH_MODULE
   static const TFetch Fetch = LoadFetchModule();
   if (std::string Body; Fetch && Fetch(Url.data(), Url.size(), &Body))
-    return UPageLoad::BufferFromBody(Body);
+    return Body;
 #else
   (void)Url;
 #endif
   throw TLoadError{std::string(UPageLoad::FetchFailedMessage)};
 }
 
-std::string LoadSource(const std::string& Source) {
+// A source's bytes before they become the page buffer: a file as read, a fetched body as it came.
+struct TRawPage {
+  std::string Bytes;
+  bool FromFile = false;
+  std::string Buffer() const {
+    return FromFile ? UPageLoad::BufferFromFileBytes(Bytes) : UPageLoad::BufferFromBody(Bytes);
+  }
+};
+
+TRawPage LoadRawSource(const std::string& Source) {
   if (UFetchRules::HasFetchScheme(Source))
-    return LoadUrl(Source);
+    return {LoadUrl(Source), false};
   try {
-    return UPageLoad::LoadPageFile(std::filesystem::absolute(Source));
+    return {UPageLoad::ReadPageFile(std::filesystem::absolute(Source)), true};
   } catch (const EFOpenError& Error) {
     throw TLoadError{Error.what()};
   }
 }
+
+std::string LoadSource(const std::string& Source) { return LoadRawSource(Source).Buffer(); }
 
 TStringList LoadCommonWords(const std::optional<std::string>& File) {
   TStringList Words = UCommonWords::DefaultCommonWords();
@@ -176,16 +189,20 @@ struct TCounted {
 
 TCounted CountSource(const TOptions& Options) {
   const TStringList Common = LoadCommonWords(Options.CommonFile);
-  std::string Buffer = LoadSource(Options.Source);
-  if (Buffer.empty())
-    throw TLoadError{std::string(UKeywordRun::NoPageMessage)};
-  TCounted Result;
-  {
-    // Scoped: the parser's copy of the page's lines is not needed for the run.
+  const TRawPage Raw = LoadRawSource(Options.Source);
+  // The parser cuts the raw bytes into the same lines as the page buffer, so the title is found
+  // on the second core while this one makes the buffer and blanks its marks.
+  std::future<std::string> Title = std::async(std::launch::async, [&Raw] {
     TqxHTMLParser Parser;
-    Result.Title = UPageLoad::ParseTitle(Parser, Buffer);
-  }
-  UKeywordRun::RunKeywordCount(Buffer, Result.Title, Common, Result.Rows);
+    return UPageLoad::ParseTitle(Parser, Raw.Bytes);
+  });
+  std::string Buffer = Raw.Buffer();
+  if (Buffer.empty())
+    throw TLoadError{std::string(UKeywordRun::NoPageMessage)}; // the future waits for the parser
+  UKeywordRun::BlankAllMarks(Buffer);
+  TCounted Result;
+  Result.Title = Title.get();
+  UKeywordRun::FinishRun(Buffer, Result.Title, UKeywordRun::TCommonWordSet(Common), Result.Rows);
   return Result;
 }
 

@@ -18,8 +18,24 @@ TEST(PageLoad, AFilesLineBreaksBecomeCrLfAndANulEndsIt) {
       {"a\r", "a\r\n"},             {"a\r\n", "a\r\n"},         {"\r\r\n\n\r", "\r\n\r\n\r\n\r\n"},
       {"no break", "no break"},       {"", ""},                   {std::string("a\nb\0c\nd", 7), "a\r\nb"},
       {std::string("\0x", 2), ""}};
-  for (const auto& [Bytes, Buffer] : Cases)
+  for (const auto& [Bytes, Buffer] : Cases) {
     EXPECT_EQ(UPageLoad::BufferFromFileBytes(Bytes), Buffer);
+    // The parser may read the file's bytes in place of the buffer: both give the same lines.
+    TStringList FromBytes, FromBuffer;
+    FromBytes.SetText(Bytes);
+    FromBuffer.SetText(Buffer);
+    EXPECT_EQ(FromBytes.Text(), FromBuffer.Text()) << ::testing::PrintToString(Bytes);
+  }
+}
+
+TEST(PageLoad, RealPagesGiveTheSameTitleFromTheirBytesAsFromTheirBuffer) {
+  TALLYMERE_REQUIRE_CORPUS();
+  TqxHTMLParser Parser;
+  for (const auto& Page : TestSupport::CorpusPages()) {
+    const std::string Bytes = UPageLoad::ReadPageFile(Page);
+    const std::string FromBytes = UPageLoad::ParseTitle(Parser, Bytes);
+    EXPECT_EQ(FromBytes, UPageLoad::ParseTitle(Parser, UPageLoad::BufferFromFileBytes(Bytes))) << Page;
+  }
 }
 
 TEST(PageLoad, AFetchedBodyKeepsItsLineBreaksAndEndsAtANul) {
