@@ -20,8 +20,8 @@
 #include <deque>
 #include <optional>
 #include <string>
-#include <utility>
 #include <string_view>
+#include <utility>
 #include <vector>
 
 namespace TagIndex {
@@ -142,8 +142,9 @@ public:
       // How many bytes of the label, from its end, the tag matches.
       std::size_t Matched = 0;
       const std::size_t Most = std::min(Label.size(), P);
-      while (Matched < Most && AnsiCase::Upper[static_cast<std::uint8_t>(Label[Label.size() - 1 - Matched])] ==
-                                   AnsiCase::Upper[static_cast<std::uint8_t>(Tag[P - 1 - Matched])])
+      while (Matched < Most &&
+             AnsiCase::Upper[static_cast<std::uint8_t>(Label[Label.size() - 1 - Matched])] ==
+                 AnsiCase::Upper[static_cast<std::uint8_t>(Tag[P - 1 - Matched])])
         ++Matched;
       if (Matched == Label.size()) {
         Node = Child;
@@ -199,10 +200,12 @@ public:
         break;
       // The key and its "<" matched; the rest of the label must stand left of them.
       const std::size_t Rest = Data.LabelSize - Key.size() - 1;
-      if (Rest > Lt - From || !SameLetterCaseIgnored(Text.substr(Lt - Rest, Rest), LabelOf(Node).substr(0, Rest)))
+      if (Rest > Lt - From ||
+          !SameLetterCaseIgnored(Text.substr(Lt - Rest, Rest), LabelOf(Node).substr(0, Rest)))
         break;
       P = Lt - Rest;
-      if (const TPass Pass = NextPass(Data, After); Pass != 0 && Pass <= Limit && (!Best || Pass < Best->Pass))
+      if (const TPass Pass = NextPass(Data, After);
+          Pass != 0 && Pass <= Limit && (!Best || Pass < Best->Pass))
         Best = TMatch{Pass, P};
       Next = Rest == 0 ? Next - 1 : std::lower_bound(Buf.Lt.begin(), Next, P);
     }
@@ -212,11 +215,11 @@ public:
 private:
   struct TNodeData {
     std::int32_t Parent = -1;
-    std::size_t LabelAt = 0;     // the label's offset in FText
-    std::size_t LabelSize = 0;   // "<" segment ... "<" key, up to the parent's "<"
-    std::size_t KeySize = 0;     // the label's last segment, by which the parent finds this node
-    TPass Latest = 0;            // latest pass defined in this subtree
-    TPass Pass = 0;              // the first pass whose tag ends here, 0 when none
+    std::size_t LabelAt = 0;      // the label's offset in FText
+    std::size_t LabelSize = 0;    // "<" segment ... "<" key, up to the parent's "<"
+    std::size_t KeySize = 0;      // the label's last segment, by which the parent finds this node
+    TPass Latest = 0;             // latest pass defined in this subtree
+    TPass Pass = 0;               // the first pass whose tag ends here, 0 when none
     std::int32_t MorePasses = -1; // index into FMorePasses when more passes end here
   };
   // Open addressing, linear probing; a slot holds a node number plus one, 0 when empty.
@@ -225,7 +228,9 @@ private:
     std::uint32_t Check = 0; // the hash's upper half, to skip most unequal nodes unread
   };
 
-  static std::uint64_t LengthBit(std::size_t Length) { return std::uint64_t{1} << std::min<std::size_t>(Length, 63); }
+  static std::uint64_t LengthBit(std::size_t Length) {
+    return std::uint64_t{1} << std::min<std::size_t>(Length, 63);
+  }
 
   std::string_view LabelOf(std::int32_t Node) const {
     const TNodeData& Data = FNodes[static_cast<std::size_t>(Node)];
@@ -347,12 +352,12 @@ private:
     std::int32_t Child = -1; // the root's child for the key at the buffer's end, -1 when none
   };
   mutable TMemo FMemo;
-  std::uint64_t FVersion = 1; // raised whenever a tag is defined
+  std::uint64_t FVersion = 1;     // raised whenever a tag is defined
   std::uint64_t FRootLengths = 0; // the lengths of the keys of the root's children, 63 for any longer
-  std::vector<TNodeData> FNodes;   // node 0 is the root
+  std::vector<TNodeData> FNodes;  // node 0 is the root
   std::vector<TSlot> FSlots;
-  std::size_t FUsed = 0;           // slots taken
-  std::string FText;               // every label's text
+  std::size_t FUsed = 0; // slots taken
+  std::string FText;     // every label's text
   std::vector<std::vector<TPass>> FMorePasses;
 };
 
@@ -436,7 +441,8 @@ private:
     FOpen.push_back({Base, After, Limit});
     while (!FOpen.empty()) {
       auto& Top = FOpen.back();
-      const auto Match = Known ? std::exchange(Known, std::nullopt) : FTags.Earliest(Buf, Top.From, Top.After, Top.Limit);
+      const auto Match =
+          Known ? std::exchange(Known, std::nullopt) : FTags.Earliest(Buf, Top.From, Top.After, Top.Limit);
       if (!Match) {
         FOpen.pop_back();
         continue;
