@@ -23,6 +23,9 @@ void PrepareForPage(std::size_t PageBytes) noexcept {
     // what it has grown, so that a freed buffer's memory serves the next one.
     mallopt(M_MMAP_THRESHOLD, 1 << 30);
     mallopt(M_TRIM_THRESHOLD, 1 << 30);
+    // One heap for every thread: a thread of its own would fault its blocks in afresh, in an
+    // arena the preparation below never reaches.
+    mallopt(M_ARENA_MAX, 1);
     return true;
   }();
   (void)Tuned;
