@@ -379,7 +379,9 @@ public:
   // end, so that text is copied once on its way from the source to the result.
   std::string Run() {
     TBuffer Out;
-    Out.Text.reserve(FSource.size() + FSource.size() / 16);
+    // Deleting never grows the text, so its result fits where the loop before it read from;
+    // a paragraph tag as short as "<p>" grows by one byte.
+    Out.Text.reserve(FLoop == TLoop::DeleteTags ? FSource.size() : FSource.size() + FSource.size() / 16);
     bool Ended = false;
     while (true) {
       if (const std::string_view Inert = PullInert(); !Inert.empty()) {
