@@ -99,33 +99,50 @@ void DropBreaksSqueezeSpaces(std::string& Text) {
   Text.resize(static_cast<std::size_t>(Dst - Text.data()));
 }
 
+// Rewrites a text in place, left to right, where every replacement is no longer than what it
+// replaces: kept runs move left, replacements are written behind the reading position.
+class TShrinkingWriter {
+public:
+  explicit TShrinkingWriter(std::string& Text) : FText(Text) {}
+  // Keeps what stands between the end of the last replaced piece and End.
+  void Keep(std::size_t End) {
+    if (FDst != FFrom)
+      std::memmove(FText.data() + FDst, FText.data() + FFrom, End - FFrom);
+    FDst += End - FFrom;
+    FFrom = End;
+  }
+  // Puts Bytes in place of the piece up to End, which starts where the kept text ends.
+  void Replace(std::size_t End, std::string_view Bytes) {
+    std::memcpy(FText.data() + FDst, Bytes.data(), Bytes.size());
+    FDst += Bytes.size();
+    FFrom = End;
+  }
+  std::size_t From() const { return FFrom; }
+  void Finish() {
+    Keep(FText.size());
+    FText.resize(FDst);
+  }
+
+private:
+  std::string& FText;
+  std::size_t FDst = 0, FFrom = 0;
+};
+
 // "<br>" to CR LF and "</div>" to CR LF CR LF in one pass, in place (both shrink): neither can
 // overlap or create the other.
 void BreakTags(std::string& Text) {
-  std::size_t Dst = 0, From = 0;
-  auto Keep = [&](std::size_t End) {
-    if (Dst != From)
-      std::memmove(Text.data() + Dst, Text.data() + From, End - From);
-    Dst += End - From;
-  };
-  auto Put = [&](std::string_view Bytes) {
-    std::memcpy(Text.data() + Dst, Bytes.data(), Bytes.size());
-    Dst += Bytes.size();
-  };
+  TShrinkingWriter Out(Text);
   ByteScan::ForEach(Text, '<', [&](std::size_t Lt) {
     if (AsciiCaseIgnoredAt(Text, Lt, "<BR>")) {
-      Keep(Lt);
-      Put("\r\n");
-      From = Lt + 4;
+      Out.Keep(Lt);
+      Out.Replace(Lt + 4, "\r\n");
     } else if (AsciiCaseIgnoredAt(Text, Lt, "</DIV>")) {
-      Keep(Lt);
-      Put("\r\n\r\n");
-      From = Lt + 6;
+      Out.Keep(Lt);
+      Out.Replace(Lt + 6, "\r\n\r\n");
     }
     return true;
   });
-  Keep(Text.size());
-  Text.resize(Dst);
+  Out.Finish();
 }
 
 struct TReference {
@@ -159,35 +176,28 @@ int ReferenceAt(std::string_view Text, std::size_t Pos, std::size_t First) {
 // names never overlap and the bytes written are never part of a name, except the "&" that
 // "&amp;" gives: the rows after it then see that "&" followed by what stood behind "&amp;".
 void DecodeReferences(std::string& Text) {
-  std::size_t Dst = 0, From = 0;
-  auto Keep = [&](std::size_t End) {
-    if (Dst != From)
-      std::memmove(Text.data() + Dst, Text.data() + From, End - From);
-    Dst += End - From;
-  };
-  for (std::size_t Amp = Text.find('&'); Amp != std::string::npos; Amp = Text.find('&', From)) {
-    Keep(Amp);
-    From = Amp + 1;
+  TShrinkingWriter Out(Text);
+  for (std::size_t Amp = Text.find('&'); Amp != std::string::npos; Amp = Text.find('&', Out.From())) {
+    Out.Keep(Amp);
     const int Row = ReferenceAt(Text, Amp, 0);
     if (Row < 0) {
-      Text[Dst++] = '&';
+      Out.Keep(Amp + 1);
       continue;
     }
-    From = Amp + References[Row].Name.size();
+    std::size_t End = Amp + References[Row].Name.size();
     char Byte = References[Row].Byte;
     if (static_cast<std::size_t>(Row) == AmpRow) {
       // The decoded "&" stands where the ";" stood; a later row's name may start there.
-      const std::string Shifted = "&" + Text.substr(From, 8);
+      const std::string Shifted = "&" + Text.substr(End, 8);
       const int Later = ReferenceAt(Shifted, 0, AmpRow + 1);
       if (Later >= 0) {
         Byte = References[Later].Byte;
-        From += References[Later].Name.size() - 1;
+        End += References[Later].Name.size() - 1;
       }
     }
-    Text[Dst++] = Byte;
+    Out.Replace(End, std::string_view(&Byte, 1));
   }
-  Keep(Text.size());
-  Text.resize(Dst);
+  Out.Finish();
 }
 
 } // namespace
