@@ -1,4 +1,5 @@
 // Tallymere benchmark: the keyword run's steps around the converter, on each big corpus page.
+#include "BenchCorpus.h"
 #include "UCommonWords.h"
 #include "UHTML2Text.h"
 #include "UKeywordRun.h"
@@ -7,23 +8,10 @@
 
 #include <benchmark/benchmark.h>
 
-#include <algorithm>
-#include <cstdlib>
 #include <filesystem>
 #include <vector>
 
 namespace {
-
-std::vector<std::filesystem::path> BigPages() {
-  const char* Env = std::getenv("TALLYMERE_CORPUS");
-  const std::filesystem::path Dir = std::filesystem::path(Env && *Env ? Env : TALLYMERE_CORPUS_DIR) / "big";
-  std::vector<std::filesystem::path> Pages;
-  std::error_code Ec;
-  for (const auto& Entry : std::filesystem::directory_iterator(Dir, Ec))
-    Pages.push_back(Entry.path());
-  std::sort(Pages.begin(), Pages.end());
-  return Pages;
-}
 
 // The converted text of a page, as the run would count it.
 std::string PageText(const std::filesystem::path& Page) {
@@ -66,7 +54,7 @@ void Report(benchmark::State& State, const std::string& Text) {
 
 int main(int argc, char** argv) {
   benchmark::Initialize(&argc, argv);
-  for (const auto& Page : BigPages()) {
+  for (const auto& Page : BenchCorpus::BigPages()) {
     static std::vector<std::string> Texts; // kept alive for the registered lambdas
     Texts.reserve(16);
     Texts.push_back(PageText(Page));
